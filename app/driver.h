@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/design_model.h"
+#include "app/window_inputs.h"
+#include "report/canvas.h"
+#include "report/output.h"
+
+class TForm400;
+
+// What one press of "计算" produces besides the model.
+struct CalcRun {
+  Canvas* loadCanvas = nullptr;    // Image2; nothing is drawn when null
+  Canvas* momentCanvas = nullptr;  // Image3
+  bool reportStarted = false;      // the memo was cleared: `report` replaces its content
+  std::vector<std::string> report; // lines written (all of them on success)
+  bool barsWritten = false;        // automatic mode: the eight bar edits in `inputs` were rewritten
+};
+
+// Button1Click without the window: INPUT, the characteristic pass, the design pass with the
+// diagrams, OUTPUT. Edit9 (when clamped) and, in automatic mode, the eight bar edits are written
+// back into `inputs`. The solver's exchange files go to solver.exchangeDir(). Throws CalcError;
+// what was written before the error stays (model, `inputs`, `run`).
+void Button1Click(WindowInputs& inputs, DesignModel& model, TForm400& solver, CalcRun& run);

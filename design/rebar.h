@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/design_model.h"
+
+// The bar table "rebar_data.dat" as text lines; throws CalcError naming the file when it cannot
+// be read.
+std::vector<std::string> loadRebarTable(const std::string& file);
+
+// The first table row whose area is at least `a` (row 1 below it, the last row above it).
+// Throws CalcError for an empty table or a malformed line (naming the line).
+void getsteelbar(const std::vector<std::string>& REBAR_LIST, int a, tsb& sb);
+
+// Parses the bar notation "d12@200" into dim, spacing and area. Throws CalcError quoting the text
+// when it cannot be parsed.
+void TEXT_REBAR(const std::string& S, tsb& SB);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/design_model.h"
+
+// What the report needs from the window besides the model.
+struct ReportWindowState {
+  int wallTypeIndex = 0;       // ComboBox9 item index
+  std::string baseFixText;     // ComboBox10 displayed text
+};
+
+// The eight bar texts in the write-back order Edit27, Edit28, Edit16, Edit17, Edit26, Edit25,
+// Edit24, Edit18.
+using BarTexts = std::array<std::string, 8>;
+
+// Clears `lines` and writes the report, designing and checking every storey on the way.
+// Returns true and fills `bars` when the bar mode is automatic. On a CalcError the lines written
+// so far stay in `lines`.
+bool OUTPUT(DesignModel& model, const ReportWindowState& window, std::vector<std::string>& lines,
+            BarTexts& bars);

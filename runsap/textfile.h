@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Lines of a text file; CR LF, LF and CR alone all end a line. A final line break adds no line.
+// Throws CalcError naming the file when it cannot be read.
+std::vector<std::string> readTextLines(const std::filesystem::path& file);
+
+// Writes every line followed by CR LF. The text goes whole to a temporary name in the same
+// directory and is renamed over `file`, so a reader never meets half a file.
+// Throws CalcError naming the file when it cannot be written.
+void writeTextLinesAtomic(const std::filesystem::path& file, const std::vector<std::string>& lines);
