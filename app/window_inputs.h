@@ -53,13 +53,14 @@ inline const std::array<const char*, 9> kConcreteItems{"C20", "C25", "C30", "C35
                                                        "C45", "C50", "C55", "C60"};
 inline const std::array<const char*, 4> kSteelItems{"HPB300", "HRB335", "HRB400", "HRB500"};
 
-// Every edit with its object name and the label the user sees beside it (used in messages).
+// Every edit (QLineEdit) with its object name and the label the user sees beside it (used in
+// messages). ComboBox2 and ComboBox3 are drop-downs held by their displayed text, not listed here.
 struct EditField {
   const char* name;
   std::string WindowInputs::*member;
   const char* label;
 };
-extern const std::array<EditField, 41> kEditFields;
+extern const std::array<EditField, 38> kEditFields;
 
 // Drop-downs held as item indices, with their object names and item counts.
 struct ComboField {
