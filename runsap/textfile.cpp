@@ -35,6 +35,10 @@ void writeTextLinesAtomic(const std::filesystem::path& file, const std::vector<s
     text += l;
     text += "\r\n";
   }
+  writeFileAtomic(file, text);
+}
+
+void writeFileAtomic(const std::filesystem::path& file, const std::string& text) {
   std::random_device rd;
   const auto tmp = file.parent_path() /
                    (file.filename().string() + ".tmp" + std::to_string(rd() % 1000000));

@@ -12,3 +12,6 @@ std::vector<std::string> readTextLines(const std::filesystem::path& file);
 // directory and is renamed over `file`, so a reader never meets half a file.
 // Throws CalcError naming the file when it cannot be written.
 void writeTextLinesAtomic(const std::filesystem::path& file, const std::vector<std::string>& lines);
+
+// Writes `text` as it stands, by the same temporary-name-and-rename route.
+void writeFileAtomic(const std::filesystem::path& file, const std::string& text);
