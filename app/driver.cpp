@@ -1,0 +1,54 @@
+#include "app/driver.h"
+
+#include "app/input.h"
+#include "design/moment.h"
+#include "loads/loads.h"
+#include "report/diagrams.h"
+#include "runsap/build_file.h"
+#include "runsap/tform400.h"
+
+namespace {
+
+// Loads → frame model → solver → storey moments, for the load factors now in the model.
+void analysePass(DesignModel& m, TForm400& solver, Canvas* loadCanvas) {
+  CALC_STORY_LOAD(m);
+  if (loadCanvas != nullptr) DRAW_MODEL(m, *loadCanvas);
+  BUILD_FILE(m, solver.exchangeDir());
+  solver.RUN_SAP();
+  GET_MOMENT(m, solver.exchangeDir());
+  CALC_MOMENT(m);
+}
+
+}  // namespace
+
+void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& run) {
+  INPUT(in, m);
+
+  // Characteristic pass: its moments serve the crack check only.
+  m.GAMMAQ = 1.0;
+  m.GAMMAG = 1.0;
+  analysePass(m, solver, nullptr);
+  for (int k = 1; k <= m.NSTORY; ++k) {
+    TSTORY& s = m.STORY[k];
+    s.MK1 = s.M1;
+    s.MK2 = s.M2;
+    s.MK3 = s.M3;
+  }
+
+  // Design pass under the typed factors; its loads and moments are drawn and reported.
+  m.GAMMAG = readEditNumber(in.Edit30, editLabel(&WindowInputs::Edit30));
+  m.GAMMAQ = readEditNumber(in.Edit31, editLabel(&WindowInputs::Edit31));
+  analysePass(m, solver, run.loadCanvas);
+  if (run.momentCanvas != nullptr) DRAW_MOMENT(m, *run.momentCanvas);
+
+  run.reportStarted = true;
+  BarTexts bars;
+  const ReportWindowState window{in.ComboBox9, kBaseFixItems[static_cast<std::size_t>(in.ComboBox10)]};
+  if (OUTPUT(m, window, run.report, bars)) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      in.*kOuterBarEdits[i] = bars[i];
+      in.*kInnerBarEdits[i] = bars[i + 4];
+    }
+    run.barsWritten = true;
+  }
+}

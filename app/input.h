@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "app/design_model.h"
+#include "app/window_inputs.h"
+
+// A number typed into an edit, read with the user's decimal separator (a full stop is accepted
+// too). Blanks around it are ignored; inf, nan and hexadecimal forms are not numbers.
+// Throws CalcError quoting the text and naming the field by its label.
+double readEditNumber(const std::string& text, const std::string& label);
+
+// Reads the controls into the model in the window's order, derives the storey depths and clamps
+// the groundwater depth to the wall base (writing whole millimetres back into inputs.Edit9).
+void INPUT(WindowInputs& inputs, DesignModel& model);
