@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+#include "app/calc_error.h"
+#include "app/input.h"
+
+namespace {
+
+std::string errorOf(WindowInputs in) {
+  DesignModel m;
+  try {
+    INPUT(in, m);
+  } catch (const CalcError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(Input, WindowDefaults) {
+  WindowInputs in;
+  DesignModel m;
+  INPUT(in, m);
+  EXPECT_EQ(m.NSTORY, 4);
+  EXPECT_EQ(m.WALL_TYPE, 0);
+  EXPECT_EQ(m.BOTTOM_FIX, 1);
+  EXPECT_DOUBLE_EQ(m.Z1, 0.5);
+  EXPECT_DOUBLE_EQ(m.Z2, 8.0);
+  EXPECT_DOUBLE_EQ(m.DP, 16.0);
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_DOUBLE_EQ(m.STORY[k].ZTOP, 4.0 * (k - 1));
+    EXPECT_DOUBLE_EQ(m.STORY[k].ZBOT, 4.0 * k);
+    EXPECT_EQ(m.STORY[k].SBOUT_M.area, 565);
+  }
+  EXPECT_EQ(in.Edit9, "8000");
+  EXPECT_EQ(m.EC, 32500);
+  EXPECT_EQ(m.FC, 19.1);
+  EXPECT_EQ(m.FT, 1.71);
+  EXPECT_EQ(m.FY, 360);
+  EXPECT_EQ(m.KA, 0.30);
+  EXPECT_EQ(m.PMIN, 0.20);
+}
+
+TEST(Input, GroundwaterClampWritesWholeMillimetresBack) {
+  struct Row {
+    int wallType;
+    std::string h, z1, z2;
+    double wantZ2;
+    std::string wantEdit9;
+  } rows[] = {
+      {0, "4000", "500", "8000", 3.5, "3500"},
+      {1, "4000", "500", "8000", 4.5, "4500"},
+      {0, "4000", "500", "3500", 3.5, "3500"},      // exactly at the base: untouched
+      {0, "2900", "700", "3000", 2.9 - 0.7, "2200"},
+      {0, "4000", "500", "9000.4", 3.5, "3500"},
+      {0, "4000", "499.6", "9000", 4.0 - 0.4996, "3500"},  // 3500.4 shown rounded
+  };
+  for (const auto& r : rows) {
+    WindowInputs in;
+    in.ComboBox9 = r.wallType;
+    in.ComboBox1 = 0;
+    in.Edit5 = r.h;
+    in.Edit8 = r.z1;
+    in.Edit9 = r.z2;
+    DesignModel m;
+    INPUT(in, m);
+    EXPECT_DOUBLE_EQ(m.Z2, r.wantZ2) << r.z2;
+    EXPECT_EQ(in.Edit9, r.wantEdit9) << r.z2;
+  }
+}
+
+TEST(Input, NotANumberNamesTheFirstBadFieldByItsLabel) {
+  struct Row {
+    std::string WindowInputs::*edit;
+    const char* text;
+    const char* label;
+  } rows[] = {
+      {&WindowInputs::Edit8, "abc", "室内外高差z1(mm)"},
+      {&WindowInputs::Edit29, "inf", "土压力系数Ka"},
+      {&WindowInputs::Edit1, "nan", "填土的重度γ(kN/m3)"},
+      {&WindowInputs::Edit2, "0x10", "水的重度γw(kN/m3)"},
+      {&WindowInputs::Edit15, "", "保护层厚度c(mm)"},
+      {&WindowInputs::Edit14, "4o0", "地下室四层 墙厚"},  // hidden rows are read too
+      {&WindowInputs::Edit33, "1e", "最小配筋率pmin%"},
+  };
+  for (const auto& r : rows) {
+    WindowInputs in;
+    in.ComboBox1 = 0;
+    in.*r.edit = r.text;
+    const std::string msg = errorOf(in);
+    EXPECT_NE(msg.find(r.label), std::string::npos) << r.text << " → " << msg;
+    EXPECT_NE(msg.find(std::string("\"") + r.text + "\""), std::string::npos) << msg;
+  }
+  // Order: Edit8 (z1) is read before Edit1 (γ).
+  WindowInputs in;
+  in.Edit1 = "x";
+  in.Edit8 = "y";
+  EXPECT_NE(errorOf(in).find("室内外高差"), std::string::npos);
+}
+
+TEST(Input, BarsOfUnusedStoreysAreNotParsed) {
+  WindowInputs in;
+  in.ComboBox1 = 1;
+  in.Edit16 = "junk";
+  in.Edit18 = "d0@0";
+  EXPECT_EQ(errorOf(in), "");
+  in.Edit28 = "d12-200";
+  EXPECT_NE(errorOf(in).find("地下室二层 外侧配筋"), std::string::npos);
+}
+
+TEST(Input, NumbersAcceptBlanksSignsExponentsAndTheLocaleSeparator) {
+  EXPECT_DOUBLE_EQ(readEditNumber(" 1.35 ", "f"), 1.35);
+  EXPECT_DOUBLE_EQ(readEditNumber("-2e2", "f"), -200);
+  EXPECT_DOUBLE_EQ(readEditNumber("+.5", "f"), 0.5);
+  EXPECT_THROW(readEditNumber("1,5", "f"), CalcError);
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no comma locale";
+  EXPECT_DOUBLE_EQ(readEditNumber("1,5", "f"), 1.5);
+  EXPECT_DOUBLE_EQ(readEditNumber("1.5", "f"), 1.5);
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(Input, UnknownGradeKeepsTheLastStrengths) {
+  WindowInputs in;
+  DesignModel m;
+  INPUT(in, m);
+  in.ComboBox2 = "C99";
+  INPUT(in, m);
+  EXPECT_EQ(m.CGRADE, "C99");
+  EXPECT_EQ(m.EC, 32500);
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "app/calc_error.h"
+#include "loads/loads.h"
+
+namespace {
+
+// The window's defaults after INPUT: four storeys of 4 m, water 8.5 m below the wall top.
+DesignModel defaultWall(int wallType, double gammaG, double gammaQ) {
+  DesignModel m;
+  m.WALL_TYPE = wallType;
+  m.Z1 = 0.5;
+  m.Z2 = 8.0;
+  m.GAMMA = 18;
+  m.GAMMAW = 10;
+  m.GAMMA1 = 11;
+  m.PL = 8;
+  m.PD = 0;
+  m.KA = 0.30;
+  m.GAMMAG = gammaG;
+  m.GAMMAQ = gammaQ;
+  m.NSTORY = 4;
+  for (int k = 1; k <= 4; ++k) {
+    m.STORY[k].H = 4.0;
+    m.STORY[k].ZTOP = 4.0 * (k - 1);
+    m.STORY[k].ZBOT = 4.0 * k;
+  }
+  m.DP = 16.0;
+  return m;
+}
+
+struct Profile {
+  int LTYPE;
+  double A1, P1, AW, PW, P2;
+};
+
+void expectProfiles(const DesignModel& m, const std::vector<Profile>& want) {
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const TSTORY& s = m.STORY[i + 1];
+    SCOPED_TRACE("storey " + std::to_string(i + 1));
+    EXPECT_EQ(s.LTYPE, want[i].LTYPE);
+    EXPECT_NEAR(s.A1, want[i].A1, 1e-12);
+    EXPECT_NEAR(s.P1, want[i].P1, 1e-9);
+    EXPECT_EQ(s.A2, 1.0);
+    EXPECT_NEAR(s.P2, want[i].P2, 1e-9);
+    if (want[i].LTYPE == 3) {
+      EXPECT_NEAR(s.AW, want[i].AW, 1e-12);
+      EXPECT_NEAR(s.PW, want[i].PW, 1e-9);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(StoreyLoads, DefaultWallCharacteristicPass) {
+  DesignModel m = defaultWall(0, 1.0, 1.0);
+  CALC_STORY_LOAD(m);
+  expectProfiles(m, {{2, 0.125, 2.40, 0, 0, 21.30},
+                     {2, 0, 21.30, 0, 0, 42.90},
+                     {3, 0, 42.90, 0.125, 45.60, 92.15},
+                     {2, 0, 92.15, 0, 0, 145.35}});
+}
+
+TEST(StoreyLoads, DefaultWallDesignPass) {
+  DesignModel m = defaultWall(0, 1.35, 1.4);
+  CALC_STORY_LOAD(m);
+  expectProfiles(m, {{2, 0.125, 3.36, 0, 0, 28.875},
+                     {2, 0, 28.875, 0, 0, 58.035},
+                     {3, 0, 58.035, 0.125, 61.68, 124.5225},
+                     {2, 0, 124.5225, 0, 0, 196.3425}});
+}
+
+TEST(StoreyLoads, BuriedWallHasNoBreakAndStartsAtTheTop) {
+  DesignModel m = defaultWall(1, 1.0, 1.0);
+  CALC_STORY_LOAD(m);
+  expectProfiles(m, {{2, 0, 5.10, 0, 0, 26.70},
+                     {2, 0, 26.70, 0, 0, 52.25},
+                     {2, 0, 52.25, 0, 0, 105.45},
+                     {2, 0, 105.45, 0, 0, 158.65}});
+}
+
+TEST(LoadIntensity, TermsSwitchOnAtTheGroundAndAtTheWaterTable) {
+  DesignModel m = defaultWall(0, 1.0, 1.0);
+  m.PD = 5;
+  EXPECT_DOUBLE_EQ(CALC_LOAD(m, 0.4999), 0.0);
+  EXPECT_DOUBLE_EQ(CALC_LOAD(m, 0.5), 0.3 * 8 + 0.3 * 5);  // surcharges alone at the ground
+  // At the water table: no buoyant soil and no water yet.
+  EXPECT_NEAR(CALC_LOAD(m, 8.5), 2.4 + 1.5 + 0.3 * 18 * 8.0, 1e-12);
+  EXPECT_NEAR(CALC_LOAD(m, 12.0), 2.4 + 43.2 + 11.55 + 35.0 + 1.5, 1e-12);
+}
+
+TEST(StoreyLoads, WaterOnABoundaryOrAtTheBaseGivesNoBreak) {
+  struct Row {
+    const char* name;
+    double z2;
+  } rows[] = {{"boundary of storeys 1 and 2", 3.5}, {"wall base", 15.5}, {"above the wall top", -1.0}};
+  for (const auto& r : rows) {
+    DesignModel m = defaultWall(0, 1.0, 1.0);
+    m.Z2 = r.z2;
+    CALC_STORY_LOAD(m);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(m.STORY[k].LTYPE, 2) << r.name << ", storey " << k;
+  }
+}
+
+TEST(StoreyLoads, WaterAtTheGroundMakesAZeroLengthFirstSegment) {
+  DesignModel m = defaultWall(0, 1.0, 1.0);
+  m.Z2 = 0;
+  CALC_STORY_LOAD(m);
+  const TSTORY& s = m.STORY[1];
+  EXPECT_EQ(s.LTYPE, 3);
+  EXPECT_DOUBLE_EQ(s.AW, s.A1);
+  EXPECT_DOUBLE_EQ(s.PW, s.P1);
+}
+
+TEST(StoreyLoads, ClampedWaterOneUlpBelowTheBaseMarksNoStorey) {
+  DesignModel m = defaultWall(0, 1.0, 1.0);
+  m.NSTORY = 1;
+  m.STORY[1].H = 2.9;
+  m.STORY[1].ZBOT = 2.9;
+  m.Z1 = 0.7;
+  m.Z2 = 2.9 - 0.7;  // what the groundwater clamp leaves
+  ASSERT_GT(m.Z1 + m.Z2, 2.9);
+  CALC_STORY_LOAD(m);
+  EXPECT_EQ(m.STORY[1].LTYPE, 2);
+  EXPECT_DOUBLE_EQ(m.STORY[1].A1, 0.7 / 2.9);
+  EXPECT_DOUBLE_EQ(m.STORY[1].P1, CALC_LOAD(m, 0.7));
+}
+
+TEST(StoreyLoads, GroundBelowStoreyOneIsRefusedWithBothValues) {
+  DesignModel m = defaultWall(0, 1.0, 1.0);
+  m.Z1 = 4.5;
+  try {
+    CALC_STORY_LOAD(m);
+    FAIL() << "no error";
+  } catch (const CalcError& e) {
+    const std::string msg = e.what();
+    EXPECT_NE(msg.find("4.500"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("4.000"), std::string::npos) << msg;
+  }
+}
+
+TEST(StoreyLoads, ZeroHeightTopStoreyIsAnErrorNotANaN) {
+  DesignModel m = defaultWall(0, 1.0, 1.0);
+  m.Z1 = 0;
+  m.STORY[1].H = 0;
+  m.STORY[1].ZBOT = 0;
+  EXPECT_THROW(CALC_STORY_LOAD(m), CalcError);
+}

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "app/calc_error.h"
+#include "app/project_file.h"
+
+namespace fs = std::filesystem;
+
+TEST(ProjectFile, RoundTripKeepsEveryInput) {
+  WindowInputs in;
+  in.ComboBox9 = 1;
+  in.ComboBox1 = 1;
+  in.ComboBox4 = 1;
+  in.ComboBox10 = 0;
+  in.Edit13 = "3600";
+  in.ComboBox7 = 2;
+  in.Edit24 = "d16@150";
+  in.Edit29 = "0.33";
+  in.ComboBox2 = "C35";
+  in.ComboBox3 = "HRB500";
+  in.Edit31 = "1.5";
+  const WindowInputs back = projectFromJson(projectToJson(in));
+  EXPECT_EQ(projectToJson(back), projectToJson(in));
+  EXPECT_EQ(back.ComboBox1, 1);
+  EXPECT_EQ(back.Edit13, "3600");
+  EXPECT_EQ(back.ComboBox7, 2);
+  EXPECT_EQ(back.ComboBox3, "HRB500");
+}
+
+TEST(ProjectFile, MissingKeysTakeDefaultsAndNumbersAreAccepted) {
+  const WindowInputs in = projectFromJson(R"({"storeys": 2, "z1_mm": 700, "ka": 0.3,
+      "storey": [{"h_mm": 3600}]})");
+  EXPECT_EQ(in.ComboBox1, 1);
+  EXPECT_EQ(in.Edit8, "700");
+  EXPECT_EQ(in.Edit29, "0.3");
+  EXPECT_EQ(in.Edit5, "3600");
+  EXPECT_EQ(in.Edit7, "4000");
+  EXPECT_EQ(in.Edit30, "1.35");
+}
+
+TEST(ProjectFile, BadContentNamesTheKeyOrThePosition) {
+  struct Row {
+    const char* json;
+    const char* fragment;
+  } rows[] = {
+      {"{\"storeys\": 5}", "storeys"},
+      {"{\"wall_type\": \"x\"}", "wall_type"},
+      {"{\"concrete\": \"C99\"}", "concrete"},
+      {"{\"z1_mm\": true}", "z1_mm"},
+      {"{\"storey\": [{}, {}, {}, {}, {}]}", "storey"},
+      {"{\"storey\": [{\"top_fix\": 3}]}", "storey[0].top_fix"},
+      {"{\"version\": 2}", "version"},
+      {"{\n  \"z1_mm\": \"500\",\n  oops\n}", "第 3 行"},
+      {"[1, 2]", "顶层"},
+  };
+  for (const auto& r : rows) {
+    try {
+      projectFromJson(r.json);
+      ADD_FAILURE() << "accepted " << r.json;
+    } catch (const CalcError& e) {
+      EXPECT_NE(std::string(e.what()).find(r.fragment), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(ProjectFile, FailedLoadNamesTheFileAndSaveReplacesWhole) {
+  const fs::path dir = fs::temp_directory_path() / ("tervalin-project-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  EXPECT_THROW(loadProject(dir / "missing.twall"), CalcError);
+  WindowInputs in;
+  in.Edit9 = "6000";
+  saveProject(dir / "a.twall", in);
+  EXPECT_EQ(loadProject(dir / "a.twall").Edit9, "6000");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temp left
+  fs::remove_all(dir);
+}
