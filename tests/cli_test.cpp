@@ -1,0 +1,145 @@
+// The command line as a user runs it: exit codes, standard output, standard error.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/project_file.h"
+#include "runsap/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the CLI with `args` (already shell-quoted) from `cwd`, in the C locale.
+Result runCli(const std::string& args, const fs::path& cwd = fs::temp_directory_path()) {
+  const fs::path errFile = fs::temp_directory_path() / ("tervalin-cli-err-" + std::to_string(::getpid()));
+  const std::string cmd = "cd '" + cwd.string() + "' && LC_ALL=C '" + TERVALIN_CLI + "' " + args + " 2>'" +
+                          errFile.string() + "'";
+  Result r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  std::array<char, 4096> buf{};
+  std::size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int st = ::pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  std::ifstream e(errFile);
+  std::stringstream ss;
+  ss << e.rdbuf();
+  r.err = ss.str();
+  fs::remove(errFile);
+  return r;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+const fs::path kSource = TERVALIN_SOURCE_DIR;
+
+// A scratch directory of its own per test.
+struct Scratch {
+  fs::path dir;
+  explicit Scratch(const std::string& name)
+      : dir(fs::temp_directory_path() / ("tervalin-cli-" + name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~Scratch() { fs::remove_all(dir); }
+};
+
+}  // namespace
+
+TEST(Cli, CalcOnTheDefaultsPrintsTheGoldenReportAndTheChosenBars) {
+  const std::string bars = "--bars '" + (kSource / "data/rebar_data.dat").string() + "'";
+  const Result r = runCli("calc " + bars);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::string want = readFile(kSource / "tests/golden/defaults.txt");
+  EXPECT_EQ(r.out, want);
+}
+
+TEST(Cli, SecondRunOnTheWrittenBackBarsGivesTheSameReport) {
+  Scratch s("rerun");
+  const std::string bars = "--bars '" + (kSource / "data/rebar_data.dat").string() + "'";
+  const Result first = runCli("calc " + bars);
+  ASSERT_EQ(first.status, 0) << first.err;
+  const auto pos = first.out.find("配筋回填:\n");
+  ASSERT_NE(pos, std::string::npos);
+  std::vector<std::string> chosen;
+  std::istringstream tail(first.out.substr(pos + std::string("配筋回填:\n").size()));
+  for (std::string l; std::getline(tail, l);) chosen.push_back(l);
+  ASSERT_EQ(chosen.size(), 8u);
+
+  WindowInputs in;
+  for (std::size_t i = 0; i < 4; ++i) {
+    in.*kOuterBarEdits[i] = chosen[i];
+    in.*kInnerBarEdits[i] = chosen[i + 4];
+  }
+  saveProject(s.dir / "again.twall", in);
+  const Result second = runCli("calc again.twall " + bars, s.dir);
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, first.out);
+}
+
+TEST(Cli, ExchangeDirectoryHoldsTheDesignPassFiles) {
+  Scratch s("exchange");
+  const Result r = runCli("calc --exchange '" + s.dir.string() + "' --bars '" +
+                          (kSource / "data/rebar_data.dat").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto model = readTextLines(s.dir / "input.txt");
+  EXPECT_EQ(model.front(), "NNODE,5,");
+  EXPECT_EQ(model.back(), "END");
+  EXPECT_EQ(readTextLines(s.dir / "output.txt").size(), 4u);
+}
+
+TEST(Cli, ErrorsAndUsage) {
+  Scratch s("errors");
+  {
+    std::ofstream f(s.dir / "bad.twall");
+    f << R"({"z1_mm": "abc"})";
+  }
+  Result r = runCli("calc bad.twall", s.dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("室内外高差z1(mm)"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+
+  r = runCli("calc missing.twall", s.dir);
+  EXPECT_EQ(r.status, 1);
+
+  r = runCli("solve", s.dir);  // no input.txt here
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
+
+  for (const char* bad : {"", "frobnicate", "calc --bars", "calc --what", "solve a b", "calc a.twall b.twall"}) {
+    r = runCli(bad, s.dir);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("usage:"), std::string::npos) << bad;
+  }
+}
+
+TEST(Cli, SolveWritesTheResultBesideTheModel) {
+  Scratch s("solve");
+  fs::copy_file(kSource / "examples/two-storey/input.txt", s.dir / "input.txt");
+  const Result r = runCli("solve '" + s.dir.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = readTextLines(s.dir / "output.txt");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("1.55495E+002"), std::string::npos) << lines[1];
+}
