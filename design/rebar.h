@@ -14,5 +14,13 @@ std::vector<std::string> loadRebarTable(const std::string& file);
 void getsteelbar(const std::vector<std::string>& REBAR_LIST, int a, tsb& sb);
 
 // Parses the bar notation "d12@200" into dim, spacing and area. Throws CalcError quoting the text
-// when it cannot be parsed.
+// when it cannot be parsed. "d0@0", the text written back for a face that was never designed,
+// parses to the empty arrangement (all zero).
 void TEXT_REBAR(const std::string& S, tsb& SB);
+
+// Steel area per metre of `dim` bars at `spacing`: dim²·3.14/4·(1000/spacing) in extended
+// precision, rounded half to even. Throws CalcError when spacing <= 0 or the area exceeds int32.
+std::int32_t rebarArea(std::int32_t dim, std::int32_t spacing);
+
+// Nearest integer, exact halves to the even one (independent of the FPU rounding mode).
+long double roundHalfEven(long double v);

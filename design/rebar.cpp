@@ -1,0 +1,92 @@
+#include "design/rebar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "app/calc_error.h"
+#include "runsap/numfmt.h"
+#include "runsap/textfile.h"
+
+namespace {
+
+constexpr const char* kTableName = "rebar_data.dat";
+
+// One data row, columns 1–8, 9–16, 17–24, each trimmed of characters with code <= 32.
+tsb parseRow(const std::string& line, int fileLine) {
+  auto column = [&](std::size_t start, const char* name) {
+    std::string_view f = start < line.size() ? std::string_view(line).substr(start, 8) : std::string_view();
+    while (!f.empty() && static_cast<unsigned char>(f.front()) <= 32) f.remove_prefix(1);
+    while (!f.empty() && static_cast<unsigned char>(f.back()) <= 32) f.remove_suffix(1);
+    return readInt(f, std::string(kTableName) + " 第 " + std::to_string(fileLine) + " 行" + name);
+  };
+  tsb row;
+  row.dim = column(0, "直径列");
+  row.spacing = column(8, "间距列");
+  row.area = column(16, "面积列");
+  return row;
+}
+
+}  // namespace
+
+long double roundHalfEven(long double v) {
+  const long double f = std::floor(v);
+  const long double frac = v - f;
+  if (frac > 0.5L) return f + 1;
+  if (frac < 0.5L) return f;
+  return std::fmod(f, 2.0L) == 0 ? f : f + 1;
+}
+
+std::vector<std::string> loadRebarTable(const std::string& file) { return readTextLines(file); }
+
+void getsteelbar(const std::vector<std::string>& REBAR_LIST, int a, tsb& sb) {
+  if (REBAR_LIST.size() < 2) {
+    throw CalcError(std::string("钢筋表 ") + kTableName + " 中没有配筋数据行，无法自动选配钢筋");
+  }
+  // Every row is checked, not only the ones a lookup happens to read: a broken table should
+  // fail the first lookup, not the one that finally reaches the bad row.
+  std::vector<tsb> rows;
+  rows.reserve(REBAR_LIST.size() - 1);
+  for (std::size_t i = 1; i < REBAR_LIST.size(); ++i) rows.push_back(parseRow(REBAR_LIST[i], static_cast<int>(i) + 1));
+
+  // Three rules, each overriding the one before; with an unsorted table the last matching pair wins.
+  const std::size_t n = rows.size();
+  for (std::size_t r = 0; r + 1 < n; ++r) {
+    if (rows[r].area < a && rows[r + 1].area >= a) sb = rows[r + 1];
+  }
+  if (a <= rows.front().area) sb = rows.front();
+  if (rows.back().area < a) sb = rows.back();
+}
+
+std::int32_t rebarArea(std::int32_t dim, std::int32_t spacing) {
+  if (spacing <= 0) throw CalcError("钢筋间距 " + std::to_string(spacing) + " mm 必须大于零");
+  const long long dd = static_cast<long long>(dim) * dim;
+  // Extended precision decides the exact and near halves: d25@250 -> 1963, d28@160 -> 3846.
+  const long double area = static_cast<long double>(dd) * 3.14L / 4 * (1000.0L / spacing);
+  if (area > static_cast<long double>(std::numeric_limits<std::int32_t>::max())) {
+    throw CalcError("钢筋面积超出范围（d" + std::to_string(dim) + "@" + std::to_string(spacing) + "）");
+  }
+  return static_cast<std::int32_t>(roundHalfEven(area));
+}
+
+void TEXT_REBAR(const std::string& S, tsb& SB) {
+  const std::string quoted = "配筋 \"" + S + "\"";
+  const std::size_t at = S.rfind('@');
+  if (at == std::string::npos) throw CalcError(quoted + " 无效：应写成 d直径@间距，例如 d12@200");
+  // The leading letter is skipped whatever it is; a multi-byte one (Φ, ф) is skipped whole.
+  std::size_t first = S.empty() ? 0 : 1;
+  while (first < at && (static_cast<unsigned char>(S[first]) & 0xC0) == 0x80) ++first;
+  const std::size_t dimStart = std::min(first, at);
+  const std::int32_t dim = readInt(std::string_view(S).substr(dimStart, at - dimStart), quoted + " 的直径");
+  const std::int32_t spacing = readInt(std::string_view(S).substr(at + 1), quoted + " 的间距");
+  if (dim == 0 && spacing == 0) {
+    SB = tsb{};  // the face was never designed: no bars
+    return;
+  }
+  if (dim < 0) throw CalcError(quoted + " 无效：直径不能为负");
+  if (spacing <= 0) throw CalcError(quoted + " 无效：间距必须大于零");
+  SB.dim = dim;
+  SB.spacing = spacing;
+  SB.area = rebarArea(dim, spacing);
+}
