@@ -1,0 +1,93 @@
+#include "design/moment.h"
+
+#include <string>
+#include <vector>
+
+#include "app/calc_error.h"
+#include "runsap/numfmt.h"
+#include "runsap/textfile.h"
+
+namespace {
+
+using Ext = long double;  // x87 extended: every formula is evaluated at 64-bit significand
+
+void subtractSegment(TSTORY& s, double a, double b, double p1, double p2) {
+  const SegmentMoments seg = segmentMoments(s.H, a, b, p1, p2);
+  for (int j = 0; j <= 10; ++j) s.MX[j] = static_cast<double>(Ext(s.MX[j]) - seg.m[j]);
+}
+
+}  // namespace
+
+void checkStoreyCount(const DesignModel& model) {
+  if (model.NSTORY < 1 || model.NSTORY > kMaxStoreys) {
+    throw CalcError("地下室层数 " + std::to_string(model.NSTORY) + " 超出范围 1～4");
+  }
+}
+
+void GET_MOMENT(DesignModel& model, const std::filesystem::path& dir) {
+  checkStoreyCount(model);
+  const std::vector<std::string> lines = readTextLines(dir / "output.txt");
+  Strs STRS;
+  for (int k = 1; k <= model.NSTORY; ++k) {
+    const std::string line = "output.txt 第 " + std::to_string(k) + " 行";
+    if (static_cast<int>(lines.size()) < k) {
+      throw CalcError(line + "（第 " + std::to_string(k) + " 层杆端力）缺失：文件只有 " +
+                      std::to_string(lines.size()) + " 行");
+    }
+    GETSTR(lines[static_cast<std::size_t>(k - 1)], STRS);
+    // Both are moments the nodes exert on the member, counter-clockwise positive; the bottom one
+    // is turned to the top's sense.
+    const double m1 = readReal(STRS[3], line + " 第 3 项");
+    const double m2 = readReal(STRS[6], line + " 第 6 项");
+    model.STORY[k].M1 = m1;
+    model.STORY[k].M2 = -m2;
+  }
+}
+
+SegmentMoments segmentMoments(double L, double a, double b, double p1, double p2) {
+  SegmentMoments r;
+  const double c = static_cast<double>(Ext(b) - a);
+  if (c == 0) return r;  // no length, no load: the within-load formula would divide by zero
+  // Trapezoid = two triangles, resultants p·c·L/2 at c/3 and 2c/3 from the segment start.
+  r.RB = static_cast<double>(Ext(L) * ((Ext(p1) * c / 2) * (Ext(a) + Ext(c) / 3) + (Ext(p2) * c / 2) * (Ext(a) + 2 * Ext(c) / 3)));
+  r.RA = static_cast<double>((Ext(p1) + p2) / 2 * c * L - r.RB);
+  for (int j = 0; j <= 10; ++j) {
+    const double x = static_cast<double>(Ext(j) / 10);
+    Ext m = 0;
+    if (x < a) m = Ext(r.RA) * x * L;
+    if (x > b) m = Ext(r.RB) * (1 - Ext(x)) * L;
+    if (a <= x && x <= b) {
+      const double s = static_cast<double>((Ext(x) - a) * L);
+      const double MA = static_cast<double>(Ext(r.RA) * a * L);
+      const double MB = static_cast<double>(Ext(r.RB) * (1 - Ext(b)) * L);
+      // End moments interpolated, plus the segment's own simple-span moment over c·L.
+      m = Ext(MA) + (Ext(MB) - MA) * (Ext(x) - a) / c + Ext(s) * (2 * Ext(p1) + p2) * c * L / 6 -
+          Ext(p1) * s * s / 2 - (Ext(p2) - p1) * s * s * s / (6 * Ext(c) * L);
+    }
+    r.m[j] = static_cast<double>(m);
+  }
+  return r;
+}
+
+void CALC_MOMENT(DesignModel& model) {
+  checkStoreyCount(model);
+  guardedStage("弯矩计算", [&] {
+    for (int k = 1; k <= model.NSTORY; ++k) {
+      TSTORY& s = model.STORY[k];
+      for (int j = 0; j <= 10; ++j) s.MX[j] = static_cast<double>(Ext(s.M1) + Ext(j) / 10 * (Ext(s.M2) - s.M1));
+      if (s.LTYPE == 3) {
+        subtractSegment(s, s.A1, s.AW, s.P1, s.PW);
+        subtractSegment(s, s.AW, s.A2, s.PW, s.P2);
+      } else {
+        subtractSegment(s, s.A1, s.A2, s.P1, s.P2);
+      }
+      // Smallest section moment; ties go to the deeper section.
+      double mStar = s.MX[0];
+      for (int j = 0; j <= 10; ++j) {
+        if (s.MX[j] < mStar) mStar = s.MX[j];
+        if (s.MX[j] == mStar) s.IMAX = j;
+      }
+      s.M3 = mStar;
+    }
+  });
+}
