@@ -1,0 +1,79 @@
+#include "design/flexure.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/calc_error.h"
+#include "design/rebar.h"
+#include "report/textfmt.h"
+
+namespace {
+
+using Ext = long double;
+
+constexpr const char* kResultLine = "配筋系数 = %0.2f, 配筋 As = %0.0f mm2, ps = %0.2f%%, 配筋 d%d@%d (As = %d mm2)";
+
+// One face: returns false when the section is over-reinforced ("超筋★★★" written).
+bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>& lines) {
+  TSTORY& st = model.STORY[I];
+  const double h0 = st.T - model.ASC;
+  const double M = std::fabs(outer ? st.M2 : st.M3);
+  const double K = outer ? st.KOUT : st.KIN;
+  const std::string stage = "地下室(" + std::to_string(I) + ")层" + (outer ? "外侧" : "内侧") + "配筋计算";
+
+  clearFloatFlags();
+  // x from the stress block α1·fc·b·x·(h0 − x/2) = M, b = 1000 mm, α1 = 1.0.
+  const Ext D = Ext(h0) * h0 - 2 * Ext(M) * 1000000 / (1.0L * model.FC * 1000);
+  checkFloatFlags(stage);
+  if (D < 0) {
+    lines.push_back("超筋★★★");
+    return false;
+  }
+  const double x = static_cast<double>(Ext(h0) - std::sqrt(D));
+  double As = static_cast<double>(1.0L * model.FC * 1000 * x / model.FY);
+  const double xi = static_cast<double>(Ext(x) / h0);
+  const double AsMin = static_cast<double>(1000 * Ext(h0) * model.PMIN / 100);  // on b·h0
+  if (As < AsMin) As = AsMin;
+  As = static_cast<double>(Ext(As) * K);  // the minimum is amplified too
+  const double rho = static_cast<double>(Ext(As) / 1000 / h0 * 100);
+  checkFloatFlags(stage);
+
+  lines.push_back(textf(outer ? "外侧弯矩 M = %0.0f kNm, ho = %0.0fmm, x = %0.0f mm, ξ = %0.3f,"
+                              : "内侧弯矩 M = %0.0f kNm, ho = %0.0fmm, x = %0.0f mm, ξ = %0.3f,",
+                        M, h0, x, xi));
+
+  tsb& used = outer ? st.SBOUT : st.SBIN;
+  bool shortfall = false;
+  if (model.REBAR_MODE == 0) {
+    const long double rounded = roundHalfEven(As);
+    if (!(rounded <= std::numeric_limits<std::int32_t>::max())) {
+      throw CalcError(stage + "：所需钢筋面积 " + fixedNumber(As, 0) + " mm2 超出范围");
+    }
+    const int a = static_cast<int>(rounded);
+    getsteelbar(model.REBAR_LIST, a, used);
+    // Above the table's largest row the lookup returns that row although it falls short.
+    shortfall = used.area < a;
+  } else {
+    used = outer ? st.SBOUT_M : st.SBIN_M;
+    shortfall = used.area < As;
+  }
+  std::string line = textf(kResultLine, K, As, rho, used.dim, used.spacing, used.area);
+  if (shortfall) line += "★★★";
+  lines.push_back(line);
+  return true;
+}
+
+}  // namespace
+
+void CALC_MOMENT_REIN(DesignModel& model, int I, std::vector<std::string>& lines) {
+  lines.push_back(textf("地下室(%d)层弯矩配筋计算:", I));
+  const double h0 = model.STORY.at(static_cast<std::size_t>(I)).T - model.ASC;
+  if (!(h0 > 0)) {
+    // No effective depth: the formulas would divide by zero or design a negative section.
+    lines.push_back(textf("有效高度 ho = %0.0f mm ≤ 0 (墙厚不大于 as')，无法配筋★★★", h0));
+    return;
+  }
+  if (!designFace(model, I, true, lines)) return;
+  if (!designFace(model, I, false, lines)) return;
+  lines.emplace_back();
+}
