@@ -1,0 +1,64 @@
+#include "design/crack.h"
+
+#include <cmath>
+
+#include "app/calc_error.h"
+#include "report/textfmt.h"
+
+namespace {
+
+using Ext = long double;
+
+constexpr double kEs = 206000;  // MPa
+
+}  // namespace
+
+CrackFace crackFace(double T, double h0, double cover, double ft, double Mk, const tsb& bars) {
+  CrackFace f;
+  f.deq = bars.dim;
+  // Effective tension area 0.5·b·T over the full thickness; the stress below uses h0.
+  f.rhoTe = static_cast<double>(Ext(bars.area) / (500 * Ext(T)));
+  if (f.rhoTe < 0.01) f.rhoTe = 0.01;
+  if (bars.area <= 0) return f;  // no steel: no stress to speak of; the caller reports the face
+  if (Mk == 0) {
+    // The limit as Mk -> 0; the formula for ψ would divide by σsk = 0.
+    f.sigmaSk = 0;
+    f.psi = 0.2;
+    f.wmax = 0;
+    return f;
+  }
+  f.sigmaSk = static_cast<double>(Ext(Mk) * 1000000 / (0.87L * h0 * bars.area));
+  f.psi = static_cast<double>(1.1L - 0.65L * ft / (Ext(f.rhoTe) * f.sigmaSk));
+  if (f.psi < 0.2) f.psi = 0.2;  // no upper cap: values up to 1.1 pass through
+  f.wmax = static_cast<double>((1.9L * cover + 0.08L * f.deq / f.rhoTe) * (2.1L * f.psi * f.sigmaSk) / kEs);
+  return f;
+}
+
+void CALC_CRACK_WIDTH(const DesignModel& model, int I, std::vector<std::string>& lines) {
+  const TSTORY& st = model.STORY.at(static_cast<std::size_t>(I));
+  lines.push_back(textf("地下室(%d)层裂缝验算:", I));
+  const double h0 = st.T - model.ASC;
+  if (!(h0 > 0)) {
+    lines.push_back(textf("有效高度 ho = %0.0f mm ≤ 0 (墙厚不大于 as')，无法验算裂缝★★★", h0));
+    lines.emplace_back();
+    return;
+  }
+  for (const bool outer : {true, false}) {
+    const double Mk = std::fabs(outer ? st.MK2 : st.MK3);
+    const tsb& bars = outer ? st.SBOUT : st.SBIN;
+    const std::string stage = "地下室(" + std::to_string(I) + ")层" + (outer ? "外侧" : "内侧") + "裂缝验算";
+    const CrackFace f = guardedStage(stage, [&] { return crackFace(st.T, h0, model.COVER, model.FT, Mk, bars); });
+    lines.push_back(textf(outer ? "外侧弯矩 Mk = %0.1f kNm, deq = %0.0f mm, pte = %0.3f"
+                                : "内侧弯矩 Mk = %0.1f kNm, deq = %0.0f mm, pte = %0.3f",
+                          Mk, f.deq, f.rhoTe));
+    if (bars.area <= 0) {
+      // A face never designed (or typed as d0@0) has no steel to carry the tension.
+      lines.push_back("该侧未配钢筋 (As = 0 mm2)，无法验算裂缝★★★");
+      continue;
+    }
+    std::string line = textf("应力 σsk = %0.0f MPa, 不均匀系数 ψ= %0.3f , 裂缝宽度 wmax = %0.3f mm", f.sigmaSk, f.psi, f.wmax);
+    if (!(f.wmax < model.WLIM)) line += " > wlim, 不满足要求★★★";
+    lines.push_back(line);
+  }
+  lines.emplace_back();
+}
