@@ -3,12 +3,24 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "runsap/numfmt.h"
+#include "runsap/records.h"
+
+// R := Tᵀ·K·T over indices 1..m (rows of R) and 1..n; R must already be sized.
+void TRIPLE_PRODUCT(int m, int n, const matrx2& K, const matrx2& T, matrx2& R);
 
 // The frame solver. Reads <dir>/input.txt, writes <dir>/output.txt.
-// (Public API the rest of the program relies on; the solver's own state and steps are added here.)
+// The state is public so that every step can be run and inspected on its own; RUN_SAP is the
+// one entry the program uses.
 class TForm400 {
  public:
   using MessageFn = std::function<void(const std::string&)>;
+
+  // Largest system the elimination takes (its pivot bookkeeping is sized for it).
+  static constexpr int kMaxEquations = 5000;
 
   explicit TForm400(std::filesystem::path exchangeDir = ".", MessageFn showMessage = {});
 
@@ -16,8 +28,48 @@ class TForm400 {
   void setExchangeDir(std::filesystem::path dir) { dir_ = std::move(dir); }
   void setMessageHandler(MessageFn f) { showMessage_ = std::move(f); }
 
+  std::filesystem::path inputPath() const { return dir_ / "input.txt"; }
+  std::filesystem::path outputPath() const { return dir_ / "output.txt"; }
+
   // INPUT_FILE … OUTPUT_FILE in order. Throws CalcError; on any error output.txt keeps its content.
   void RUN_SAP();
+
+  // The steps, in the order RUN_SAP calls them.
+  int GETSTR(std::string_view line);
+  void INPUT_FILE();
+  void SET_SYSTEM();
+  void FRAME_LOCAL_STIFF(TFRAME& FRAME);
+  void FRAME_ROTATE_MATRIX(TFRAME& FRAME);
+  void FRAME_GLOBAL_STIFF(TFRAME& FRAME);
+  void FORM_GLOBAL_MATRIX();
+  void CALC_FRAME_LOAD();
+  void FORM_FORCE_ARRAY();
+  // A[1..n][1..n] := its inverse, b[1..n] := solution of A·x = b. A pivot that is negligible
+  // against the matrix shows "Singular matrix." and throws CalcError.
+  void GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b);
+  void SOLVE_GLOBAL_SYS();
+  void CALC_LOCAL_DEFORMATION(TFRAME& FRAME);
+  void CALC_LOCAL_FORCE(TFRAME& FRAME);
+  void SOLVE_FRAME_FORCE();
+  void CALC_FRAME_SECTION_FORCE();
+  void OUTPUT_FILE();
+
+  // Solver state, rebuilt by every run; index 0 of every array unused.
+  int NNODE = 0;
+  std::vector<TNODE> NODES;
+  int NFRAME = 0;
+  std::vector<TFRAME> FRAMES;
+  int NFLOAD = 0;
+  std::vector<TFLOAD> FLOADS;
+  int NPLOAD = 0;
+  std::vector<TPLOAD> PLOADS;
+  Strs STRS;
+  int NEQ = 0;
+  matrx2 KE{7, 7};
+  matrx2 TE{7, 7};
+  matrx2 KG;
+  std::vector<double> FG;
+  std::vector<double> DG;
 
  private:
   std::filesystem::path dir_;

@@ -1,0 +1,41 @@
+// The solver's run from model file to result file, and the result file's writer.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/calc_error.h"
+#include "runsap/textfile.h"
+#include "runsap/tform400.h"
+
+TForm400::TForm400(std::filesystem::path exchangeDir, MessageFn showMessage)
+    : dir_(std::move(exchangeDir)), showMessage_(std::move(showMessage)) {}
+
+// Every arithmetic step runs under the floating-point flags: a division by zero, an overflow or
+// an invalid operation stops the run before anything is written.
+void TForm400::RUN_SAP() {
+  INPUT_FILE();
+  guardedStage("形成方程组", [this] { SET_SYSTEM(); });
+  guardedStage("形成总刚度矩阵", [this] { FORM_GLOBAL_MATRIX(); });
+  guardedStage("计算杆件荷载", [this] { CALC_FRAME_LOAD(); });
+  guardedStage("形成荷载向量", [this] { FORM_FORCE_ARRAY(); });
+  guardedStage("求解总体方程", [this] { SOLVE_GLOBAL_SYS(); });
+  guardedStage("计算杆端位移与内力", [this] { SOLVE_FRAME_FORCE(); });
+  guardedStage("计算杆端最终内力", [this] { CALC_FRAME_SECTION_FORCE(); });
+  OUTPUT_FILE();
+}
+
+// One line per member: FF6[1..6] of the member in "%0.6E", each followed by a comma.
+void TForm400::OUTPUT_FILE() {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(NFRAME));
+  for (int m = 1; m <= NFRAME; ++m) {
+    const TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
+    std::string line;
+    for (std::size_t k = 1; k <= 6; ++k) {
+      line += fmtE(f.FF6[k], 6);
+      line += ',';
+    }
+    lines.push_back(std::move(line));
+  }
+  writeTextLinesAtomic(outputPath(), lines);
+}

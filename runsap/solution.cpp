@@ -1,0 +1,181 @@
+// Solution of the supported system and the member end forces.
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/calc_error.h"
+#include "runsap/tform400.h"
+
+namespace {
+
+// Largest |entry| of every row and every column, 1..n.
+void rowColumnScales(const matrx2& A, int n, std::vector<double>& rows, std::vector<double>& cols) {
+  rows.assign(static_cast<std::size_t>(n) + 1, 0.0);
+  cols.assign(static_cast<std::size_t>(n) + 1, 0.0);
+  for (int r = 1; r <= n; ++r) {
+    const double* a = A[r];
+    for (int c = 1; c <= n; ++c) {
+      const double v = std::fabs(a[c]);
+      if (v > rows[r]) rows[r] = v;
+      if (v > cols[c]) cols[c] = v;
+    }
+  }
+}
+
+}  // namespace
+
+// Gauss-Jordan elimination with full pivoting, building the inverse in place (each pivot column
+// is overwritten by the matching column of the inverse; the final column swaps restore order).
+//
+// Singularity: with full pivoting the pivot is the largest entry left in the reduced matrix, so
+// a pivot that is only rounding noise means the remaining equations are dependent (a node no
+// member touches, a mechanism). The noise in an entry of the reduced matrix is about n·eps times
+// the size of the entries it came from. Those sizes differ by orders of magnitude within one
+// frame matrix (EA/L against 12EI/L³, the unit diagonals of held freedoms against 4EI/L), so the
+// pivot is measured against its own original row and column, sqrt(rowMax·colMax), not against
+// the largest entry of the whole matrix. Measured on walls of one to four storeys (0.5 to 12 m,
+// 80 to 1500 mm thick, every fixity): mechanism pivots come out at 3e-17..5e-17 of that scale,
+// the smallest genuine pivot at 6e-4. The threshold 16·n·eps (5e-14 for n = 15) sits far from
+// both.
+void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
+  if (n > kMaxEquations) {
+    throw CalcError("方程数 " + std::to_string(n) + " 超过 " + std::to_string(kMaxEquations) + "，无法求解");
+  }
+  constexpr double kNoiseMargin = 16.0;
+  const double relTol = kNoiseMargin * n * std::numeric_limits<double>::epsilon();
+  std::vector<double> rowMax, colMax;
+  rowColumnScales(A, n, rowMax, colMax);
+
+  const auto size = static_cast<std::size_t>(n) + 1;
+  std::vector<int> mark(size, 0);      // times each column was the pivot column
+  std::vector<int> pivotRow(size, 0);  // per step
+  std::vector<int> pivotCol(size, 0);
+  std::vector<int> origRow(size, 0);   // which original row now sits at each index
+  for (int i = 1; i <= n; ++i) origRow[i] = i;
+  std::vector<int> freeCols;
+  freeCols.reserve(size);
+
+  for (int i = 1; i <= n; ++i) {
+    // Full pivot search over unpivoted rows and columns; ">=" lets the last of equals win.
+    freeCols.clear();
+    for (int k = 1; k <= n; ++k) {
+      if (mark[k] == 0) freeCols.push_back(k);
+    }
+    double big = 0;
+    int p = 0;
+    int q = 0;
+    for (int j = 1; j <= n; ++j) {
+      if (mark[j] == 1) continue;
+      const double* a = A[j];
+      for (const int k : freeCols) {
+        if (std::fabs(a[k]) >= big) {
+          big = std::fabs(a[k]);
+          p = j;
+          q = k;
+        }
+      }
+    }
+    if (q != 0) ++mark[q];
+    if (q != 0 && p != q) {
+      double* rp = A[p];
+      double* rq = A[q];
+      for (int l = 1; l <= n; ++l) std::swap(rp[l], rq[l]);
+      std::swap(b[p], b[q]);
+      std::swap(origRow[p], origRow[q]);
+    }
+    pivotRow[i] = p;
+    pivotCol[i] = q;
+
+    const double pivot = q != 0 ? A[q][q] : 0.0;
+    const double scale = std::sqrt(rowMax[q != 0 ? origRow[q] : 0]) * std::sqrt(colMax[q]);
+    if (q == 0 || !(std::fabs(pivot) > relTol * scale)) {
+      if (showMessage_) showMessage_("Singular matrix.");
+      throw CalcError("总刚度矩阵奇异：结构约束不足（机构或有未连接的节点），无法求解");
+    }
+
+    const double inv = 1.0 / pivot;
+    double* rq = A[q];
+    rq[q] = 1.0;
+    for (int l = 1; l <= n; ++l) rq[l] *= inv;
+    b[q] *= inv;
+
+    for (int r = 1; r <= n; ++r) {
+      if (r == q) continue;
+      double* ar = A[r];
+      const double f = ar[q];
+      // A zero multiplier changes nothing (but the sign of a zero); skipping it keeps banded
+      // frames fast.
+      if (f == 0) continue;
+      ar[q] = 0;
+      for (int l = 1; l <= n; ++l) ar[l] = ar[l] - rq[l] * f;
+      b[r] = b[r] - b[q] * f;
+    }
+  }
+
+  for (int l = n; l >= 1; --l) {
+    if (pivotRow[l] == pivotCol[l]) continue;
+    const int c1 = pivotRow[l];
+    const int c2 = pivotCol[l];
+    for (int r = 1; r <= n; ++r) std::swap(A[r][c1], A[r][c2]);
+  }
+}
+
+void TForm400::SOLVE_GLOBAL_SYS() {
+  for (int n = 1; n <= NNODE; ++n) {
+    for (int d = 1; d <= 3; ++d) {
+      if (NODES[static_cast<std::size_t>(n)].FIX[static_cast<std::size_t>(d)] == 1) {
+        FG[static_cast<std::size_t>(3 * (n - 1) + d)] = 0;
+      }
+    }
+  }
+  const std::vector<double> loads = FG;
+  GAUSS_JORDAN(KG, NEQ, FG);
+  for (int k = 1; k <= NEQ; ++k) DG[k] = FG[k];
+  for (int k = 1; k <= NEQ; ++k) FG[k] = loads[k];
+}
+
+void TForm400::CALC_LOCAL_DEFORMATION(TFRAME& FRAME) {
+  FRAME_ROTATE_MATRIX(FRAME);
+  Vec6 d{};
+  const auto bi = static_cast<std::size_t>(3 * (FRAME.I - 1));
+  const auto bj = static_cast<std::size_t>(3 * (FRAME.J - 1));
+  for (std::size_t k = 1; k <= 3; ++k) {
+    d[k] = DG[bi + k];
+    d[k + 3] = DG[bj + k];
+  }
+  for (int p = 1; p <= 6; ++p) {
+    double sum = 0;
+    for (int k = 1; k <= 6; ++k) sum += TE[p][k] * d[static_cast<std::size_t>(k)];
+    FRAME.D6[static_cast<std::size_t>(p)] = sum;
+  }
+}
+
+void TForm400::CALC_LOCAL_FORCE(TFRAME& FRAME) {
+  FRAME_LOCAL_STIFF(FRAME);
+  for (int p = 1; p <= 6; ++p) {
+    double sum = 0;
+    for (int k = 1; k <= 6; ++k) sum += KE[p][k] * FRAME.D6[static_cast<std::size_t>(k)];
+    FRAME.F6[static_cast<std::size_t>(p)] = sum;
+  }
+}
+
+void TForm400::SOLVE_FRAME_FORCE() {
+  for (int m = 1; m <= NFRAME; ++m) CALC_LOCAL_DEFORMATION(FRAMES[static_cast<std::size_t>(m)]);
+  for (int m = 1; m <= NFRAME; ++m) CALC_LOCAL_FORCE(FRAMES[static_cast<std::size_t>(m)]);
+}
+
+// Final end forces = forces from the displacements + fixed-end forces of the member's loads
+// (the negatives of their equivalent nodal loads).
+void TForm400::CALC_FRAME_SECTION_FORCE() {
+  for (int m = 1; m <= NFRAME; ++m) {
+    TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
+    f.FF6 = f.F6;
+  }
+  for (int j = 1; j <= NFLOAD; ++j) {
+    const TFLOAD& q = FLOADS[static_cast<std::size_t>(j)];
+    TFRAME& f = FRAMES[static_cast<std::size_t>(q.I)];
+    for (std::size_t k = 1; k <= 6; ++k) f.FF6[k] = f.FF6[k] - q.F6[k];
+  }
+}

@@ -1,0 +1,263 @@
+// The solver end to end: model file in, member end forces out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/calc_error.h"
+#include "runsap/numfmt.h"
+#include "runsap/tform400.h"
+#include "solver_testing.h"
+
+using namespace solvertest;
+
+namespace {
+
+struct SolverRunFixture {
+  ScratchDir dir;
+  std::vector<std::string> messages;
+  TForm400 solver{dir.path(), [this](const std::string& m) { messages.push_back(m); }};
+
+  std::vector<std::vector<double>> solve(const std::vector<std::string>& model) {
+    writeBytes(solver.inputPath(), crlf(model));
+    solver.RUN_SAP();
+    return readResults(solver.outputPath());
+  }
+};
+
+// One member of length 3 from (0,0) down to (0,-3), E = 30000, IX = 2.25e9, A = 3e5, uniform 30
+// along global -x, supports given.
+std::vector<std::string> singleStorey(const std::string& top, const std::string& bottom) {
+  return {"NNODE,2,",
+          "1,0,0,",
+          "2,0,-3,",
+          "NFIX,2,",
+          top,
+          bottom,
+          "NFRAME,1,",
+          "1,1,2,3.0000E+004,2.2500E+009,3.0000E+005",
+          "NFLOAD,1,",
+          "1,4,30,30,0,1,270.00",
+          "END"};
+}
+
+}  // namespace
+
+TEST(SolverRun, FixedFixedStoreyCarriesTheClampedBeamEndForces) {
+  SolverRunFixture run;
+  const auto r = run.solve(singleStorey("1,1,3,0,", "2,2,3,0,"));
+  ASSERT_EQ(r.size(), 1u);
+  // wL/2 = 45, wL²/12 = 22.5; every freedom is held, so no displacement at all.
+  const std::string text = readBytes(run.solver.outputPath());
+  const auto fields = [&] {
+    Strs s;
+    GETSTR(text.substr(0, text.find('\r')), s);
+    return s;
+  }();
+  EXPECT_EQ(fields[2], "4.50000E+001");
+  EXPECT_EQ(fields[3], "2.25000E+001");
+  EXPECT_EQ(fields[5], "4.50000E+001");
+  EXPECT_EQ(fields[6], "-2.25000E+001");
+  EXPECT_EQ(fields[7], "");
+  EXPECT_LT(std::fabs(r[0][0]), 1e-12);
+  EXPECT_LT(std::fabs(r[0][3]), 1e-12);
+  for (int k = 1; k <= run.solver.NEQ; ++k) EXPECT_EQ(run.solver.DG[k], 0.0);
+  EXPECT_TRUE(run.messages.empty());
+}
+
+TEST(SolverRun, TwoStoreyWallGivesItsSupportMomentsAndBalancesTheLoads) {
+  SolverRunFixture run;
+  const auto r = run.solve(twoStoreyModel());
+  ASSERT_EQ(r.size(), 2u);
+  const double want[2][4] = {{20.6593, 0, 69.3407, -55.2266}, {96.5050, 55.2266, 155.495, -105.605}};
+  const int cols[4] = {1, 2, 4, 5};
+  for (int m = 0; m < 2; ++m) {
+    for (int c = 0; c < 4; ++c) {
+      const double tol = std::max(1e-12, std::fabs(want[m][c]) * 5e-6);
+      EXPECT_NEAR(r[m][cols[c]], want[m][c], tol) << "member " << m + 1 << " field " << cols[c] + 1;
+    }
+    EXPECT_LT(std::fabs(r[m][0]), 1e-10);
+    EXPECT_LT(std::fabs(r[m][3]), 1e-10);
+  }
+  // Transverse end forces of each storey add up to its load: 25·3.6, (47.5 + 72.5)·2.1.
+  EXPECT_NEAR(r[0][1] + r[0][4], 90.0, 1e-3);
+  EXPECT_NEAR(r[1][1] + r[1][4], 252.0, 1e-3);
+  // Continuity at the middle floor: bottom moment of storey 1 against top moment of storey 2.
+  EXPECT_NEAR(r[0][5] + r[1][2], 0.0, 1e-9);
+  EXPECT_TRUE(run.messages.empty());
+}
+
+TEST(SolverRun, PinnedAtBothEndsCarriesItsLoadWithoutEndMoments) {
+  SolverRunFixture run;
+  const auto r = run.solve(singleStorey("1,1,0,90,", "2,2,0,90,"));
+  EXPECT_LT(std::fabs(r[0][2]), 1e-9);
+  EXPECT_LT(std::fabs(r[0][5]), 1e-9);
+  EXPECT_NEAR(r[0][1], 45.0, 1e-9);
+  EXPECT_NEAR(r[0][4], 45.0, 1e-9);
+}
+
+TEST(SolverRun, ALoadSplitInTwoLinesGivesTheSameForcesAsOneLine) {
+  SolverRunFixture one;
+  SolverRunFixture two;
+  auto split = singleStorey("1,1,1,90,", "2,2,3,0,");
+  const auto whole = one.solve(split);
+  split[8] = "NFLOAD,2,";
+  split[9] = "1,4,30,30,0,0.4,270.00";
+  split.insert(split.begin() + 10, "1,4,30,30,0.4,1,270.00");
+  const auto parts = two.solve(split);
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(parts[0][k], whole[0][k], 1e-9) << "field " << k + 1;
+  // Propped cantilever under a uniform load: 3wL/8 at the prop, 5wL/8 and wL²/8 at the clamp.
+  EXPECT_NEAR(whole[0][1], 33.75, 1e-9);
+  EXPECT_NEAR(whole[0][4], 56.25, 1e-9);
+  EXPECT_NEAR(whole[0][5], -33.75, 1e-9);
+}
+
+// Every top fixity of four storeys of 4 m: the wall is stable unless the base is hinged and no
+// floor holds it. Thickness and storey height vary the matrix scale over several decades.
+TEST(SolverRun, FourStoreyWallsSolveExactlyWhenSomethingHoldsThem) {
+  struct Scale {
+    double h, t;
+  } scales[] = {{4.0, 400}, {0.5, 1500}, {12.0, 80}};
+  int solved = 0;
+  int refused = 0;
+  for (const auto& sc : scales) {
+    for (int base = 0; base <= 1; ++base) {
+      for (int code = 0; code < 81; ++code) {
+        int fix[4];
+        for (int k = 0, c = code; k < 4; ++k, c /= 3) fix[k] = c % 3;
+        std::vector<std::string> m = {"NNODE,5,"};
+        for (int k = 0; k <= 4; ++k) m.push_back(std::to_string(k + 1) + ",0," + std::to_string(-sc.h * k) + ",");
+        std::vector<std::string> sup;
+        for (int k = 0; k < 4; ++k) {
+          if (fix[k] == 0) sup.push_back("0," + std::to_string(k + 1) + ",1,90,");
+          if (fix[k] == 1) sup.push_back("0," + std::to_string(k + 1) + ",3,0,");
+        }
+        sup.push_back(base == 1 ? "0,5,3,0," : "0,5,0,90,");
+        m.push_back("NFIX," + std::to_string(sup.size()) + ",");
+        m.insert(m.end(), sup.begin(), sup.end());
+        m.push_back("NFRAME,4,");
+        const double ix = sc.t * sc.t * sc.t * 1000 / 12;
+        for (int k = 1; k <= 4; ++k) {
+          m.push_back(std::to_string(k) + "," + std::to_string(k) + "," + std::to_string(k + 1) + ",32500," +
+                      fmtE(ix, 5) + "," + fmtE(1000 * sc.t, 5));
+        }
+        m.push_back("NFLOAD,4,");
+        for (int k = 1; k <= 4; ++k) m.push_back(std::to_string(k) + ",4,10,40,0,1,270.00");
+        m.push_back("END");
+
+        const bool mechanism = base == 0 && fix[0] == 2 && fix[1] == 2 && fix[2] == 2 && fix[3] == 2;
+        SolverRunFixture run;
+        const std::string row = "h " + std::to_string(sc.h) + " base " + std::to_string(base) + " code " +
+                                std::to_string(code);
+        if (mechanism) {
+          EXPECT_THROW(run.solve(m), CalcError) << row;
+          EXPECT_EQ(run.messages.size(), 1u) << row;
+          ++refused;
+          continue;
+        }
+        std::vector<std::vector<double>> r;
+        ASSERT_NO_THROW(r = run.solve(m)) << row;
+        EXPECT_TRUE(run.messages.empty()) << row;
+        // Every storey carries its own load: 25·h.
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(r[k][1] + r[k][4], 25 * sc.h, 1e-5 * 25 * sc.h) << row;  // six printed digits
+        ++solved;
+      }
+    }
+  }
+  EXPECT_EQ(refused, 3);
+  EXPECT_EQ(solved, 3 * 161);
+}
+
+// A model the elimination cannot solve keeps the old result file, says "Singular matrix." once
+// and ends with an error.
+TEST(SolverRun, SingularModelsAreRefusedAndLeaveTheOldResults) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> model;
+  } rows[] = {
+      {"node no member touches",
+       {"NNODE,3,", "1,0,0,", "2,0,-3,", "3,5,5,", "NFIX,2,", "1,1,3,0,", "2,2,3,0,", "NFRAME,1,",
+        "1,1,2,3.0000E+004,2.2500E+009,3.0000E+005", "NFLOAD,1,", "1,4,30,30,0,1,270.00", "END"}},
+      {"two free storeys on a hinged base",
+       {"NNODE,3,", "1,0,0,", "2,0,-3.6,", "3,0,-7.8,", "NFIX,1,", "1,3,0,90,", "NFRAME,2,",
+        "1,1,2,3.0000E+004,2.2500E+009,3.0000E+005", "2,2,3,3.0000E+004,3.5729E+009,3.5000E+005", "NFLOAD,2,",
+        "1,4,10,40,0,1,270.00", "2,4,40,90,0,1,270.00", "END"}},
+      {"member without stiffness",
+       {"NNODE,2,", "1,0,0,", "2,0,-3,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,0,0,0", "NFLOAD,0,", "END"}},
+  };
+  for (const auto& row : rows) {
+    SolverRunFixture run;
+    writeBytes(run.solver.outputPath(), "old\r\n");
+    writeBytes(run.solver.inputPath(), crlf(row.model));
+    try {
+      run.solver.RUN_SAP();
+      ADD_FAILURE() << row.name << ": solved";
+    } catch (const CalcError& e) {
+      EXPECT_NE(std::string(e.what()).find("奇异"), std::string::npos) << row.name << ": " << e.what();
+    }
+    EXPECT_EQ(run.messages, std::vector<std::string>{"Singular matrix."}) << row.name;
+    EXPECT_EQ(readBytes(run.solver.outputPath()), "old\r\n") << row.name;
+  }
+}
+
+TEST(SolverRun, ArithmeticFaultsStopTheRunBeforeTheResultFile) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> model;
+    const char* fragment;
+  } rows[] = {
+      {"coincident nodes",
+       {"NNODE,2,", "1,0,0,", "2,0,0,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,3E4,2E9,3E5", "END"},
+       "杆长为零"},
+      {"stiffness overflows",
+       {"NNODE,2,", "1,0,0,", "2,0,-1e-200,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,1e300,1e300,1e300",
+        "END"},
+       "浮点"},
+  };
+  for (const auto& row : rows) {
+    SolverRunFixture run;
+    writeBytes(run.solver.outputPath(), "old\r\n");
+    writeBytes(run.solver.inputPath(), crlf(row.model));
+    try {
+      run.solver.RUN_SAP();
+      ADD_FAILURE() << row.name << ": solved";
+    } catch (const CalcError& e) {
+      EXPECT_NE(std::string(e.what()).find(row.fragment), std::string::npos) << row.name << ": " << e.what();
+    }
+    EXPECT_EQ(readBytes(run.solver.outputPath()), "old\r\n") << row.name;
+  }
+}
+
+TEST(GaussJordan, InvertsInPlaceAndSolvesWithFullPivoting) {
+  ScratchDir dir;
+  TForm400 s(dir.path());
+  // A non-symmetric matrix whose largest entries sit off the diagonal, so rows and columns move.
+  const double a[4][4] = {{1, 2, 9, 0}, {4, 0, 1, 3}, {0, 8, 2, 1}, {2, 1, 0, 7}};
+  const double x[4] = {1, -2, 3, 0.5};
+  matrx2 A(5, 5);
+  std::vector<double> b(5, 0.0);
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      A[r + 1][c + 1] = a[r][c];
+      b[r + 1] += a[r][c] * x[c];
+    }
+  }
+  s.GAUSS_JORDAN(A, 4, b);
+  for (int r = 0; r < 4; ++r) {
+    EXPECT_NEAR(b[r + 1], x[r], 1e-12);
+    for (int c = 0; c < 4; ++c) {
+      double sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a[r][k] * A[k + 1][c + 1];
+      EXPECT_NEAR(sum, r == c ? 1.0 : 0.0, 1e-12) << r << "," << c;
+    }
+  }
+}
+
+TEST(GaussJordan, RefusesMoreEquationsThanItsBookkeepingHolds) {
+  ScratchDir dir;
+  TForm400 s(dir.path());
+  matrx2 A(2, 2);
+  std::vector<double> b(2, 0.0);
+  EXPECT_THROW(s.GAUSS_JORDAN(A, TForm400::kMaxEquations + 1, b), CalcError);
+}
