@@ -46,7 +46,7 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
   bool shortfall = false;
   if (model.REBAR_MODE == 0) {
     const long double rounded = roundHalfEven(As);
-    if (!(rounded <= std::numeric_limits<std::int32_t>::max())) {
+    if (!(rounded >= std::numeric_limits<std::int32_t>::min() && rounded <= std::numeric_limits<std::int32_t>::max())) {
       throw CalcError(stage + "：所需钢筋面积 " + fixedNumber(As, 0) + " mm2 超出范围");
     }
     const int a = static_cast<int>(rounded);
