@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <cstdint>
+
+#include "report/canvas.h"
+
+// A Canvas on a QImage with the raster rules of the diagrams: rectangles and ellipses leave out
+// their right and bottom edges, lineTo leaves out its end pixel, nothing is antialiased.
+class PainterCanvas : public Canvas {
+ public:
+  PainterCanvas(int width, int height, const QFont& font, QColor background);
+
+  int width() const override { return image_.width(); }
+  int height() const override { return image_.height(); }
+  void setPenColor(Rgb c) override { pen_ = c; }
+  void setPenWidth(int w) override { penWidth_ = w; }
+  void setBrushColor(Rgb c) override { brush_ = c; }
+  void setBrushSolid(bool solid) override { solid_ = solid; }
+  void rectangle(int x1, int y1, int x2, int y2) override;
+  void ellipse(int x1, int y1, int x2, int y2) override;
+  void moveTo(int x, int y) override;
+  void lineTo(int x, int y) override;
+  void textOut(int x, int y, const std::string& utf8) override;
+
+  const QImage& image() const { return image_; }
+  // Grows with every primitive drawn, so the window can tell a fresh drawing from the old one.
+  std::uint64_t revision() const { return revision_; }
+
+ private:
+  void plot(int x, int y);
+
+  QImage image_;
+  QFont font_;
+  Rgb pen_ = kBlack;
+  int penWidth_ = 1;
+  Rgb brush_ = kWhite;
+  bool solid_ = true;
+  int cx_ = 0, cy_ = 0;
+  std::uint64_t revision_ = 0;
+};

@@ -1,0 +1,291 @@
+#include "app/gui/tform302.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStatusBar>
+
+#include "app/calc_error.h"
+#include "app/driver.h"
+#include "app/gui/painter_canvas.h"
+#include "app/gui/pictures.h"
+#include "app/project_file.h"
+#include "design/rebar.h"
+#include "runsap/tform400.h"
+
+#ifndef TERVALIN_WEB_URL
+#define TERVALIN_WEB_URL "https://tervalin.example.org"
+#endif
+#ifndef TERVALIN_CONTACT
+#define TERVALIN_CONTACT ""
+#endif
+
+namespace {
+
+constexpr int kClientWidth = 1125;
+constexpr int kClientHeight = 775;
+constexpr int kStatusHeight = 19;
+const QString kBoxTitle = QStringLiteral("Tervalin");
+const QString kProjectFilter = QStringLiteral("Tervalin 项目 (*.twall)");
+
+QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string toStd(const QString& s) { return s.toUtf8().toStdString(); }
+std::filesystem::path toPath(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
+
+QFont windowFont() {
+  QFont f;
+  f.setFamilies({"Arial", "Liberation Sans", "WenQuanYi Micro Hei"});
+  f.setPointSize(8);
+  return f;
+}
+
+// The executable's directory when it can be written (a portable install), else the per-user
+// data directory.
+std::filesystem::path defaultExchangeDir() {
+  const QString appDir = QCoreApplication::applicationDirPath();
+  QFileInfo info(appDir);
+  if (info.isDir() && info.isWritable()) return toPath(appDir);
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  QDir().mkpath(data);
+  return toPath(data);
+}
+
+}  // namespace
+
+TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* parent)
+    : QMainWindow(parent), exchangeDir_(exchangeDir ? *exchangeDir : defaultExchangeDir()) {
+  setObjectName("Form302");
+  setWindowTitle(QStringLiteral("地下室侧壁计算(KAVELOX)版本:2020-04-19"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowIcon(QIcon(tervalinIcon(64)));
+  setFont(windowFont());
+  openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+  buildMenu();
+  auto* client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
+  setCentralWidget(client);
+  buildInputs(client);
+  buildPictures(client);
+
+  auto* status = new QStatusBar(this);
+  status->setObjectName("StatusBar1");
+  status->setSizeGripEnabled(false);
+  status->setFixedHeight(kStatusHeight);
+  auto* author = new QLabel(QStringLiteral("作者"), status);
+  author->setFixedWidth(50);
+  author->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  auto* contact = new QLabel(QString::fromUtf8(TERVALIN_CONTACT), status);
+  contact->setObjectName("StatusBar1_Contact");
+  contact->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  status->addWidget(author);
+  status->addWidget(contact, 1);
+  setStatusBar(status);
+
+  const QColor face = palette().color(QPalette::Window);
+  loadCanvas_ = std::make_unique<PainterCanvas>(198, 303, font(), face);
+  momentCanvas_ = std::make_unique<PainterCanvas>(247, 303, font(), face);
+
+  connect(findChild<QComboBox*>("ComboBox1"), &QComboBox::currentIndexChanged, this, &TForm302::ComboBox1Change);
+  connect(findChild<QComboBox*>("ComboBox9"), &QComboBox::currentIndexChanged, this, &TForm302::ComboBox9Change);
+  connect(Button1, &QPushButton::clicked, this, &TForm302::Button1Click);
+
+  setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+
+  FormCreate();
+  // The solver comes right after the window; its one message is shown modally.
+  Form400_ = std::make_unique<TForm400>(exchangeDir_, [this](const std::string& message) {
+    QMessageBox::warning(this, kBoxTitle, fromStd(message));
+  });
+}
+
+TForm302::~TForm302() = default;  // FormDestroy: the bar table goes with the model
+
+// The bar table: the working directory first, then beside the executable. Without one the
+// window still works in typed-bar mode.
+void TForm302::FormCreate() {
+  const std::string name = "rebar_data.dat";
+  std::string file = name;
+  if (!QFileInfo::exists(fromStd(name))) {
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(fromStd(name));
+    if (QFileInfo::exists(beside)) file = toStd(beside);
+  }
+  try {
+    model_.REBAR_LIST = loadRebarTable(file);
+  } catch (const CalcError& e) {
+    model_.REBAR_LIST.clear();
+    showError(fromStd(e.what()));
+  }
+}
+
+void TForm302::buildMenu() {
+  QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("文件"));
+  QAction* open = fileMenu->addAction(QStringLiteral("打开…"), this, &TForm302::openAction);
+  open->setShortcut(QKeySequence::Open);
+  QAction* save = fileMenu->addAction(QStringLiteral("保存"), this, &TForm302::saveAction);
+  save->setShortcut(QKeySequence::Save);
+  fileMenu->addAction(QStringLiteral("另存为…"), this, &TForm302::saveAsAction);
+  fileMenu->addSeparator();
+  fileMenu->addAction(QStringLiteral("退出"), this, &QWidget::close);
+}
+
+WindowInputs TForm302::readInputs() const {
+  WindowInputs in;
+  for (const EditField& f : kEditFields)
+    if (auto* e = findChild<QLineEdit*>(f.name)) in.*(f.member) = toStd(e->text());
+  for (const ComboField& f : kComboFields)
+    if (auto* c = findChild<QComboBox*>(f.name)) in.*(f.member) = c->currentIndex();
+  in.ComboBox2 = toStd(concreteCombo_->currentText());
+  in.ComboBox3 = toStd(steelCombo_->currentText());
+  return in;
+}
+
+void TForm302::writeInputs(const WindowInputs& in) {
+  // Check everything first so that a bad value changes nothing.
+  const int concrete = concreteCombo_->findText(fromStd(in.ComboBox2));
+  const int steel = steelCombo_->findText(fromStd(in.ComboBox3));
+  if (concrete < 0) throw CalcError("未知的混凝土强度等级: " + in.ComboBox2);
+  if (steel < 0) throw CalcError("未知的钢筋强度等级: " + in.ComboBox3);
+  for (const ComboField& f : kComboFields) {
+    const int i = in.*(f.member);
+    if (i < 0 || i >= f.itemCount) throw CalcError(std::string(f.name) + " 的选项超出范围: " + std::to_string(i));
+  }
+  for (const EditField& f : kEditFields)
+    if (auto* e = findChild<QLineEdit*>(f.name)) e->setText(fromStd(in.*(f.member)));
+  for (const ComboField& f : kComboFields)
+    if (auto* c = findChild<QComboBox*>(f.name)) c->setCurrentIndex(in.*(f.member));
+  concreteCombo_->setCurrentIndex(concrete);
+  steelCombo_->setCurrentIndex(steel);
+}
+
+void TForm302::Button1Click() {
+  WindowInputs in = readInputs();
+  CalcRun run;
+  run.loadCanvas = loadCanvas_.get();
+  run.momentCanvas = momentCanvas_.get();
+  QString error;
+  try {
+    ::Button1Click(in, model_, *Form400_, run);
+  } catch (const CalcError& e) {
+    error = fromStd(e.what());
+  } catch (const std::exception& e) {
+    // Not an input or engineering error, but the window must survive it all the same.
+    error = QStringLiteral("内部错误: ") + fromStd(e.what());
+  }
+
+  // What the stages wrote before any error stays visible, as the memo and edits held it.
+  findChild<QLineEdit*>("Edit9")->setText(fromStd(in.Edit9));
+  if (run.barsWritten) {
+    for (std::size_t i = 0; i < kOuterBarEdits.size(); ++i) {
+      for (const EditField& f : kEditFields) {
+        if (f.member == kOuterBarEdits[i] || f.member == kInnerBarEdits[i])
+          findChild<QLineEdit*>(f.name)->setText(fromStd(in.*(f.member)));
+      }
+    }
+  }
+  if (run.reportStarted) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(run.report.size()));
+    for (const std::string& l : run.report) lines << fromStd(l);
+    Memo1->setPlainText(lines.join('\n'));
+  }
+  showPicture(Image2, *loadCanvas_, loadShown_);
+  showPicture(Image3, *momentCanvas_, momentShown_);
+  if (!error.isEmpty()) showError(error);
+}
+
+void TForm302::showPicture(QLabel* image, const PainterCanvas& canvas, std::uint64_t& shownRevision) {
+  if (canvas.revision() == shownRevision) return;
+  shownRevision = canvas.revision();
+  image->setPixmap(QPixmap::fromImage(canvas.image()));
+}
+
+void TForm302::ComboBox1Change() {
+  for (int k = 2; k <= kMaxStoreys; ++k)
+    for (QWidget* w : storeyRows_[k]) w->hide();
+  const int n = findChild<QComboBox*>("ComboBox1")->currentIndex() + 1;
+  for (int k = 2; k <= n && k <= kMaxStoreys; ++k)
+    for (QWidget* w : storeyRows_[k]) w->show();
+}
+
+void TForm302::ComboBox9Change() {
+  const bool buried = findChild<QComboBox*>("ComboBox9")->currentIndex() == 1;
+  Image5->setVisible(buried);
+  Image1->setVisible(!buried);
+}
+
+void TForm302::Image4Click() { openUrl(QUrl(QStringLiteral(TERVALIN_WEB_URL))); }
+
+bool TForm302::eventFilter(QObject* watched, QEvent* event) {
+  if (watched->objectName() == QLatin1String("Image4") && event->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() == Qt::LeftButton && static_cast<QWidget*>(watched)->rect().contains(me->position().toPoint())) {
+      Image4Click();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm302::showError(const QString& message) { QMessageBox::critical(this, kBoxTitle, message); }
+
+bool TForm302::openProjectFile(const QString& file) {
+  try {
+    WindowInputs in = loadProject(toPath(file));
+    writeInputs(in);
+  } catch (const CalcError& e) {
+    showError(QStringLiteral("无法打开 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
+    return false;
+  }
+  projectPath_ = file;
+  return true;
+}
+
+bool TForm302::saveProjectFile(const QString& file) {
+  try {
+    saveProject(toPath(file), readInputs());
+  } catch (const CalcError& e) {
+    showError(QStringLiteral("无法保存 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
+    return false;
+  }
+  projectPath_ = file;
+  return true;
+}
+
+void TForm302::openAction() {
+  const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), projectPath_, kProjectFilter);
+  if (!file.isEmpty()) openProjectFile(file);
+}
+
+void TForm302::saveAction() {
+  if (projectPath_.isEmpty())
+    saveAsAction();
+  else
+    saveProjectFile(projectPath_);
+}
+
+void TForm302::saveAsAction() {
+  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), projectPath_, kProjectFilter);
+  if (file.isEmpty()) return;
+  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".twall");
+  saveProjectFile(file);
+}
