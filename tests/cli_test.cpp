@@ -143,3 +143,15 @@ TEST(Cli, SolveWritesTheResultBesideTheModel) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[1].find("1.55495E+002"), std::string::npos) << lines[1];
 }
+
+TEST(Cli, ExamplesGiveTheirGoldenReports) {
+  const std::string bars = " --bars '" + (kSource / "data/rebar_data.dat").string() + "'";
+  for (const char* name : {"defaults", "buried-two-storey", "three-storey-water-in-2"}) {
+    const fs::path example = kSource / "examples" / (std::string(name) + ".twall");
+    const Result r = runCli("calc '" + example.string() + "'" + bars);
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    EXPECT_EQ(r.out, readFile(kSource / "tests/golden" / (std::string(name) + ".txt"))) << name;
+    // The shipped file is exactly what saving the same inputs writes.
+    EXPECT_EQ(projectToJson(loadProject(example)), readFile(example)) << name;
+  }
+}

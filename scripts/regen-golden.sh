@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Rewrites the golden reports from the current build. Read the diff before committing it:
+# a golden file changes only when a report is meant to change.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cli=${1:-build/tervalin-cli}
+bars=data/rebar_data.dat
+export LC_ALL=C
+"$cli" calc --bars "$bars" > tests/golden/defaults.txt
+for f in examples/*.twall; do
+  name=$(basename "$f" .twall)
+  [ "$name" = defaults ] && continue
+  "$cli" calc "$f" --bars "$bars" > "tests/golden/$name.txt"
+done
+git --no-pager diff --stat -- tests/golden
