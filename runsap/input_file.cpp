@@ -1,8 +1,11 @@
 // INPUT_FILE: the model file into the solver's records. Every count, node and member number is
 // checked before it sizes or indexes anything; an error names the line (1-based) and the field.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/calc_error.h"
