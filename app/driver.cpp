@@ -40,11 +40,12 @@ void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& r
   m.GAMMAQ = readEditNumber(in.Edit31, editLabel(&WindowInputs::Edit31));
   analysePass(m, solver, run.loadCanvas);
   if (run.momentCanvas != nullptr) DRAW_MOMENT(m, *run.momentCanvas);
+  run.reactions = supportReactions(m, solver.exchangeDir());
 
   run.reportStarted = true;
   BarTexts bars;
   const ReportWindowState window{in.ComboBox9, kBaseFixItems[static_cast<std::size_t>(in.ComboBox10)]};
-  if (OUTPUT(m, window, run.report, bars)) {
+  if (OUTPUT(m, window, run.report, bars, &run.figures)) {
     for (std::size_t i = 0; i < 4; ++i) {
       in.*kOuterBarEdits[i] = bars[i];
       in.*kInnerBarEdits[i] = bars[i + 4];

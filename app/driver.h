@@ -7,6 +7,7 @@
 #include "app/design_model.h"
 #include "app/window_inputs.h"
 #include "report/canvas.h"
+#include "design/reactions.h"
 #include "report/output.h"
 
 class TForm400;
@@ -18,6 +19,8 @@ struct CalcRun {
   bool reportStarted = false;      // the memo was cleared: `report` replaces its content
   std::vector<std::string> report; // lines written (all of them on success)
   bool barsWritten = false;        // automatic mode: the eight bar edits in `inputs` were rewritten
+  DesignFigures figures{};         // the numbers behind the design and crack blocks
+  std::vector<SupportReaction> reactions;  // floors and base under the design loads
 };
 
 // Button1Click without the window: INPUT, the characteristic pass, the design pass with the

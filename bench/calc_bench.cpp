@@ -23,7 +23,7 @@ fs::path scratchDir(const char* name) {
 }
 
 std::vector<std::string> barTable() {
-  for (const fs::path p : {fs::path("rebar_data.dat"), fs::path(TERVALIN_SOURCE_DIR) / "data/rebar_data.dat"}) {
+  for (const fs::path& p : {fs::path("rebar_data.dat"), fs::path(TERVALIN_SOURCE_DIR) / "data/rebar_data.dat"}) {
     if (fs::exists(p)) return loadRebarTable(p.string());
   }
   return {};

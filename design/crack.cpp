@@ -34,12 +34,15 @@ CrackFace crackFace(double T, double h0, double cover, double ft, double Mk, con
   return f;
 }
 
-void CALC_CRACK_WIDTH(const DesignModel& model, int I, std::vector<std::string>& lines) {
+void CALC_CRACK_WIDTH(const DesignModel& model, int I, std::vector<std::string>& lines, StoreyFigures* figures) {
+  StoreyFigures scratch;
+  StoreyFigures& fig = figures != nullptr ? *figures : scratch;
   const TSTORY& st = model.STORY.at(static_cast<std::size_t>(I));
   lines.push_back(textf("地下室(%d)层裂缝验算:", I));
   const double h0 = st.T - model.ASC;
   if (!(h0 > 0)) {
     lines.push_back(textf("有效高度 ho = %0.0f mm ≤ 0 (墙厚不大于 as')，无法验算裂缝★★★", h0));
+    fig.outer.crack = fig.inner.crack = FaceFigures::Crack::NoDepth;
     lines.emplace_back();
     return;
   }
@@ -51,13 +54,18 @@ void CALC_CRACK_WIDTH(const DesignModel& model, int I, std::vector<std::string>&
     lines.push_back(textf(outer ? "外侧弯矩 Mk = %0.1f kNm, deq = %0.0f mm, pte = %0.3f"
                                 : "内侧弯矩 Mk = %0.1f kNm, deq = %0.0f mm, pte = %0.3f",
                           Mk, f.deq, f.rhoTe));
+    FaceFigures& face = outer ? fig.outer : fig.inner;
     if (bars.area <= 0) {
+      face.crack = FaceFigures::Crack::NoBars;
       // A face never designed (or typed as d0@0) has no steel to carry the tension.
       lines.push_back("该侧未配钢筋 (As = 0 mm2)，无法验算裂缝★★★");
       continue;
     }
     std::string line = textf("应力 σsk = %0.0f MPa, 不均匀系数 ψ= %0.3f , 裂缝宽度 wmax = %0.3f mm", f.sigmaSk, f.psi, f.wmax);
-    if (!(f.wmax < model.WLIM)) line += " > wlim, 不满足要求★★★";
+    face.crack = FaceFigures::Crack::Done;
+    face.wmax = f.wmax;
+    face.crackFails = !(f.wmax < model.WLIM);
+    if (face.crackFails) line += " > wlim, 不满足要求★★★";
     lines.push_back(line);
   }
   lines.emplace_back();

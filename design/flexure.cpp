@@ -14,7 +14,7 @@ using Ext = long double;
 constexpr const char* kResultLine = "配筋系数 = %0.2f, 配筋 As = %0.0f mm2, ps = %0.2f%%, 配筋 d%d@%d (As = %d mm2)";
 
 // One face: returns false when the section is over-reinforced ("超筋★★★" written).
-bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>& lines) {
+bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>& lines, FaceFigures& fig) {
   TSTORY& st = model.STORY[I];
   const double h0 = st.T - model.ASC;
   const double M = std::fabs(outer ? st.M2 : st.M3);
@@ -26,6 +26,7 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
   const Ext D = Ext(h0) * h0 - 2 * Ext(M) * 1000000 / (1.0L * model.FC * 1000);
   checkFloatFlags(stage);
   if (D < 0) {
+    fig.design = FaceFigures::Design::OverReinforced;
     lines.push_back("超筋★★★");
     return false;
   }
@@ -59,21 +60,27 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
   }
   std::string line = textf(kResultLine, K, As, rho, used.dim, used.spacing, used.area);
   if (shortfall) line += "★★★";
+  fig.design = FaceFigures::Design::Done;
+  fig.As = As;
+  fig.barsShort = shortfall;
   lines.push_back(line);
   return true;
 }
 
 }  // namespace
 
-void CALC_MOMENT_REIN(DesignModel& model, int I, std::vector<std::string>& lines) {
+void CALC_MOMENT_REIN(DesignModel& model, int I, std::vector<std::string>& lines, StoreyFigures* figures) {
+  StoreyFigures scratch;
+  StoreyFigures& fig = figures != nullptr ? *figures : scratch;
   lines.push_back(textf("地下室(%d)层弯矩配筋计算:", I));
   const double h0 = model.STORY.at(static_cast<std::size_t>(I)).T - model.ASC;
   if (!(h0 > 0)) {
     // No effective depth: the formulas would divide by zero or design a negative section.
     lines.push_back(textf("有效高度 ho = %0.0f mm ≤ 0 (墙厚不大于 as')，无法配筋★★★", h0));
+    fig.outer.design = fig.inner.design = FaceFigures::Design::NoDepth;
     return;
   }
-  if (!designFace(model, I, true, lines)) return;
-  if (!designFace(model, I, false, lines)) return;
+  if (!designFace(model, I, true, lines, fig.outer)) return;
+  if (!designFace(model, I, false, lines, fig.inner)) return;
   lines.emplace_back();
 }

@@ -23,7 +23,9 @@ constexpr const char* kMomentLine = "地下室(%d)层: 顶部M1 = %0.1f kNm, 底
 }  // namespace
 
 bool OUTPUT(DesignModel& model, const ReportWindowState& window, std::vector<std::string>& lines,
-            BarTexts& bars) {
+            BarTexts& bars, DesignFigures* figures) {
+  auto figuresOf = [figures](int k) { return figures != nullptr ? &(*figures)[static_cast<std::size_t>(k)] : nullptr; };
+  if (figures != nullptr) *figures = DesignFigures{};
   lines.clear();
   checkStoreyCount(model);
   const int n = model.NSTORY;
@@ -66,10 +68,10 @@ bool OUTPUT(DesignModel& model, const ReportWindowState& window, std::vector<std
   }
   put("(4)  配筋计算");
   put("");
-  for (int k = 1; k <= n; ++k) CALC_MOMENT_REIN(model, k, lines);
+  for (int k = 1; k <= n; ++k) CALC_MOMENT_REIN(model, k, lines, figuresOf(k));
   put("(5)  裂缝验算");
   put("");
-  for (int k = 1; k <= n; ++k) CALC_CRACK_WIDTH(model, k, lines);
+  for (int k = 1; k <= n; ++k) CALC_CRACK_WIDTH(model, k, lines, figuresOf(k));
 
   if (model.REBAR_MODE != 0) return false;
   // Write-back order: outer face of storeys 1..4, then inner face of storeys 1..4; storeys

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+
+#include "app/design_model.h"
+
+// The figures behind one face's report lines, for summaries and calculation sheets.
+struct FaceFigures {
+  enum class Design { NotRun, Done, OverReinforced, NoDepth };
+  enum class Crack { NotRun, Done, NoBars, NoDepth };
+  Design design = Design::NotRun;
+  double As = 0;           // required steel after the minimum and the factor, mm²/m
+  bool barsShort = false;  // the bars used give less than As
+  Crack crack = Crack::NotRun;
+  double wmax = 0;         // mm
+  bool crackFails = false; // wmax at or above the limit
+};
+
+struct StoreyFigures {
+  FaceFigures outer, inner;
+};
+
+// Storeys 1..4 at their own index; index 0 unused.
+using DesignFigures = std::array<StoreyFigures, kMaxStoreys + 1>;

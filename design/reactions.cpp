@@ -1,0 +1,42 @@
+#include "design/reactions.h"
+
+#include <array>
+
+#include "app/calc_error.h"
+#include "runsap/numfmt.h"
+#include "runsap/textfile.h"
+
+std::vector<SupportReaction> supportReactions(const DesignModel& m, const std::filesystem::path& dir) {
+  const auto lines = readTextLines(dir / "output.txt");
+  const int n = m.NSTORY;
+  if (static_cast<int>(lines.size()) < n) throw CalcError("output.txt 的行数少于层数，无法计算支座反力");
+  // End forces of member k (storey k): [2], [3] at its top, [5], [6] at its bottom; what the
+  // nodes exert on the member, local y along global +x for a member running downwards.
+  std::vector<std::array<double, 7>> ff(static_cast<std::size_t>(n) + 1);
+  Strs s;
+  for (int k = 1; k <= n; ++k) {
+    GETSTR(lines[static_cast<std::size_t>(k - 1)], s);
+    for (int f : {2, 3, 5, 6}) {
+      ff[static_cast<std::size_t>(k)][static_cast<std::size_t>(f)] =
+          readReal(s[static_cast<std::size_t>(f)], "output.txt 第 " + std::to_string(k) + " 行 第 " + std::to_string(f) + " 项");
+    }
+  }
+  // The node exerts FF6 on the members; the support exerts the sum on the node.
+  std::vector<SupportReaction> out;
+  for (int k = 1; k <= n; ++k) {
+    const int fix = m.STORY[k].TOPFIX;
+    if (fix != 0 && fix != 1) continue;
+    SupportReaction r;
+    r.storey = k;
+    r.R = ff[static_cast<std::size_t>(k)][2] + (k > 1 ? ff[static_cast<std::size_t>(k - 1)][5] : 0.0);
+    if (fix == 1) r.M = ff[static_cast<std::size_t>(k)][3] + (k > 1 ? ff[static_cast<std::size_t>(k - 1)][6] : 0.0);
+    out.push_back(r);
+  }
+  SupportReaction base;
+  base.storey = n + 1;
+  base.R = ff[static_cast<std::size_t>(n)][5];
+  // Same sign as the storey moment M2: positive when the soil side is in tension.
+  if (m.BOTTOM_FIX == 1) base.M = -ff[static_cast<std::size_t>(n)][6];
+  out.push_back(base);
+  return out;
+}

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "design/reactions.h"
+#include "runsap/tform400.h"
+
+namespace fs = std::filesystem;
+
+TEST(SupportReactions, FloorsAndBaseBalanceTheTwoStoreyWall) {
+  const fs::path dir = fs::temp_directory_path() / ("tervalin-reactions-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(TERVALIN_SOURCE_DIR) / "examples/two-storey/input.txt", dir / "input.txt",
+                fs::copy_options::overwrite_existing);
+  TForm400 solver(dir);
+  solver.RUN_SAP();
+
+  DesignModel m;
+  m.NSTORY = 2;
+  m.BOTTOM_FIX = 1;
+  m.STORY[1].TOPFIX = 0;
+  m.STORY[2].TOPFIX = 0;
+  const auto r = supportReactions(m, dir);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].storey, 1);
+  EXPECT_NEAR(r[0].R, 20.6593, 1e-4);
+  EXPECT_NEAR(r[1].R, 69.3407 + 96.5050, 1e-4);
+  EXPECT_EQ(r[2].storey, 3);
+  EXPECT_NEAR(r[2].R, 155.495, 1e-3);
+  EXPECT_NEAR(r[2].M, 105.605, 1e-3);
+  EXPECT_NEAR(r[0].R + r[1].R + r[2].R, 90 + 252, 1e-9);  // the loads of both storeys
+
+  m.STORY[1].TOPFIX = 2;  // a free top is no support
+  EXPECT_EQ(supportReactions(m, dir).front().storey, 2);
+  fs::remove_all(dir);
+}
