@@ -21,6 +21,8 @@ QPen pixelPen(Rgb c, int width) {
 
 PainterCanvas::PainterCanvas(int width, int height, const QFont& font, QColor background)
     : image_(width, height, QImage::Format_RGB32), font_(font) {
+  // Aliased glyphs: a label drawn twice at one corner (shared storey boundaries) stays as it was.
+  font_.setStyleStrategy(QFont::NoAntialias);
   image_.fill(background);
 }
 
