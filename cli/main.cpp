@@ -1,20 +1,23 @@
-// tervalin-cli: the frame solver alone, or the whole calculation of the "计算" button.
+// tervalin-cli: the frame solver alone, or the whole calculation of the "计算" button on one or
+// many project files.
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/calc_error.h"
-#include "app/design_model.h"
-#include "app/driver.h"
-#include "app/project_file.h"
+#include "cli/batch.h"
+#include "cli/exports.h"
 #include "design/rebar.h"
+#include "report/summary.h"
+#include "runsap/textfile.h"
 #include "runsap/tform400.h"
 
 namespace fs = std::filesystem;
@@ -23,13 +26,23 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tervalin-cli solve [DIR]\n"
-    "       tervalin-cli calc [FILE.twall] [--bars FILE] [--exchange DIR]\n"
+    "       tervalin-cli calc [FILE.twall ...] [--bars FILE] [--exchange DIR] [--summary OUT.csv]\n"
+    "                         [-j N] [--pdf OUT.pdf] [--load-svg F] [--moment-svg F]\n"
+    "                         [--load-png F] [--moment-png F]\n"
     "\n"
     "solve  runs the frame solver on DIR/input.txt and writes DIR/output.txt (DIR: .)\n"
-    "calc   runs the whole calculation on a project file (the window's defaults without one)\n"
-    "       and prints the report; --bars names the bar table (default: rebar_data.dat in the\n"
-    "       current directory, else the one beside this program), --exchange the directory of\n"
-    "       the solver's files (default: a private temporary directory, removed afterwards).\n";
+    "calc   runs the whole calculation on each project file (the window's defaults without one)\n"
+    "       and prints the report; with several files each report is headed by its file name.\n"
+    "  --bars FILE      bar table (default: rebar_data.dat in the current directory, else the one\n"
+    "                   beside this program)\n"
+    "  --exchange DIR   directory of the solver's files (default: a private temporary directory,\n"
+    "                   removed afterwards); with several files, one sub-directory per file\n"
+    "  --summary F      one CSV row per file and storey (UTF-8 with BOM); reports are then not\n"
+    "                   printed unless there is a single file\n"
+    "  -j N             files calculated in parallel (default: the number of cores)\n"
+    "  --pdf F          calculation sheet (one file only)\n"
+    "  --load-svg F, --moment-svg F, --load-png F, --moment-png F\n"
+    "                   the load and moment diagrams (one file only)\n";
 
 int usage(const std::string& why) {
   if (!why.empty()) std::cerr << "tervalin-cli: " << why << "\n";
@@ -43,26 +56,6 @@ fs::path executableDir() {
   return ec ? fs::current_path() : exe.parent_path();
 }
 
-// A private directory for the exchange files, removed when the run ends.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "tervalin-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw CalcError("无法创建临时目录 " + tmpl);
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 std::vector<std::string> barTable(const std::optional<fs::path>& given) {
   if (given) return loadRebarTable(given->string());
   if (fs::exists("rebar_data.dat")) return loadRebarTable("rebar_data.dat");
@@ -71,55 +64,111 @@ std::vector<std::string> barTable(const std::optional<fs::path>& given) {
   return {};  // manual mode works without a table; automatic mode says what is missing
 }
 
-void printSolverMessage(const std::string& m) { std::cerr << m << "\n"; }
-
 int solve(const std::vector<std::string>& args) {
   if (args.size() > 1) return usage("solve takes at most one directory");
   const fs::path dir = args.empty() ? fs::path(".") : fs::path(args[0]);
-  TForm400 solver(dir, printSolverMessage);
+  TForm400 solver(dir, [](const std::string& m) { std::cerr << m << "\n"; });
   solver.RUN_SAP();
   return 0;
 }
 
+void printReport(const BatchJob& job) {
+  for (const auto& l : job.run.report) std::cout << l << "\n";
+  if (job.error.empty() && job.run.barsWritten) {
+    std::cout << "配筋回填:\n";
+    for (std::size_t i = 0; i < 4; ++i) std::cout << job.inputs.*kOuterBarEdits[i] << "\n";
+    for (std::size_t i = 0; i < 4; ++i) std::cout << job.inputs.*kInnerBarEdits[i] << "\n";
+  }
+}
+
+void writeSummary(const fs::path& out, const std::vector<BatchJob>& jobs) {
+  std::string text = "\xEF\xBB\xBF" + summaryHeader() + "\r\n";  // BOM: spreadsheets then read UTF-8
+  for (const auto& job : jobs) {
+    const std::string name = job.file ? job.file->string() : "";
+    if (!job.error.empty()) {
+      text += summaryErrorRow(name, job.error) + "\r\n";
+      continue;
+    }
+    for (const auto& row : summaryRows(name, job.model, job.run.figures)) text += row + "\r\n";
+  }
+  writeFileAtomic(out, text);
+}
+
 int calc(const std::vector<std::string>& args) {
-  std::optional<fs::path> file, bars, exchange;
+  std::vector<fs::path> files;
+  std::optional<fs::path> bars, exchange, summary;
+  ExportRequest exports;
+  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--bars" || a == "--exchange") {
-      if (i + 1 >= args.size()) return usage(a + " needs a value");
-      (a == "--bars" ? bars : exchange) = fs::path(args[++i]);
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    std::optional<fs::path>* target = nullptr;
+    if (a == "--bars") target = &bars;
+    if (a == "--exchange") target = &exchange;
+    if (a == "--summary") target = &summary;
+    if (a == "--pdf") target = &exports.pdf;
+    if (a == "--load-svg") target = &exports.loadSvg;
+    if (a == "--moment-svg") target = &exports.momentSvg;
+    if (a == "--load-png") target = &exports.loadPng;
+    if (a == "--moment-png") target = &exports.momentPng;
+    if (target != nullptr) {
+      const auto v = value();
+      if (!v) return usage(a + " needs a value");
+      *target = fs::path(*v);
+    } else if (a == "-j") {
+      const auto v = value();
+      if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos || std::stoul(*v) == 0 ||
+          v->size() > 4) {
+        return usage("-j needs a number of parallel calculations (1 or more)");
+      }
+      threads = static_cast<unsigned>(std::stoul(*v));
     } else if (!a.empty() && a[0] == '-') {
       return usage("unknown option " + a);
-    } else if (file) {
-      return usage("one project file at a time");
     } else {
-      file = fs::path(a);
+      files.emplace_back(a);
     }
   }
+  if (exports.any() && files.size() > 1) return usage("--pdf and the diagram files take one project file");
 
-  WindowInputs inputs = file ? loadProject(*file) : WindowInputs{};
-  DesignModel model;
-  model.REBAR_LIST = barTable(bars);
+  const std::vector<std::string> table = barTable(bars);
+  std::vector<BatchJob> jobs(files.empty() ? 1 : files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) jobs[i].file = files[i];
+  const bool progress = jobs.size() > 1 && ::isatty(STDERR_FILENO);
+  runBatch(jobs, table, threads, exchange, progress);
 
-  std::optional<TempDir> temp;
-  if (!exchange) temp.emplace();
-  TForm400 solver(exchange ? *exchange : temp->path(), printSolverMessage);
-
-  CalcRun run;
-  try {
-    Button1Click(inputs, model, solver, run);
-  } catch (...) {
-    for (const auto& l : run.report) std::cout << l << "\n";
+  // One file: its report exactly as the window's memo, then its error if any.
+  if (jobs.size() == 1) {
+    const BatchJob& job = jobs.front();
+    printReport(job);
     std::cout.flush();
-    throw;
+    if (summary) writeSummary(*summary, jobs);
+    if (!job.error.empty()) throw CalcError(job.error);
+    if (exports.any()) {
+      const FinishedCalc done{job.file ? job.file->filename().string() : "", job.inputs, job.model, job.run};
+      writeSvgExports(exports, done);
+      writeQtExports(exports, done);
+    }
+    return 0;
   }
-  for (const auto& l : run.report) std::cout << l << "\n";
-  if (run.barsWritten) {
-    std::cout << "配筋回填:\n";
-    for (std::size_t i = 0; i < 4; ++i) std::cout << inputs.*kOuterBarEdits[i] << "\n";
-    for (std::size_t i = 0; i < 4; ++i) std::cout << inputs.*kInnerBarEdits[i] << "\n";
+
+  bool failed = false;
+  for (const auto& job : jobs) {
+    if (!summary) {
+      std::cout << "==> " << job.file->string() << " <==\n";
+      printReport(job);
+      std::cout << "\n";
+    }
+    if (!job.error.empty()) {
+      std::cerr << "error: " << job.file->string() << ": " << job.error << "\n";
+      failed = true;
+    }
   }
-  return 0;
+  std::cout.flush();
+  if (summary) writeSummary(*summary, jobs);
+  return failed ? 1 : 0;
 }
 
 }  // namespace
@@ -138,9 +187,6 @@ int main(int argc, char** argv) {
       return 0;
     }
     return usage("unknown command " + cmd);
-  } catch (const CalcError& e) {
-    std::cerr << "error: " << e.what() << "\n";
-    return 1;
   } catch (const std::exception& e) {
     std::cerr << "error: " << e.what() << "\n";
     return 1;

@@ -127,7 +127,8 @@ TEST(Cli, ErrorsAndUsage) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
 
-  for (const char* bad : {"", "frobnicate", "calc --bars", "calc --what", "solve a b", "calc a.twall b.twall"}) {
+  for (const char* bad : {"", "frobnicate", "calc --bars", "calc --what", "solve a b",
+                          "calc a.twall b.twall --pdf x.pdf", "calc -j 0", "calc -j x"}) {
     r = runCli(bad, s.dir);
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << bad;
@@ -154,4 +155,47 @@ TEST(Cli, ExamplesGiveTheirGoldenReports) {
     // The shipped file is exactly what saving the same inputs writes.
     EXPECT_EQ(projectToJson(loadProject(example)), readFile(example)) << name;
   }
+}
+
+TEST(Cli, BatchSummaryOfTheExamples) {
+  Scratch s("batch");
+  const std::string bars = " --bars '" + (kSource / "data/rebar_data.dat").string() + "'";
+  for (const char* name : {"defaults", "buried-two-storey", "three-storey-water-in-2"}) {
+    fs::copy_file(kSource / "examples" / (std::string(name) + ".twall"), s.dir / (std::string(name) + ".twall"));
+  }
+  const std::string files = " defaults.twall buried-two-storey.twall three-storey-water-in-2.twall";
+  const Result r = runCli("calc" + files + " --summary out.csv -j 2" + bars, s.dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");  // with a summary, several reports are not printed
+  EXPECT_EQ(readFile(s.dir / "out.csv"), readFile(kSource / "tests/golden/summary.csv"));
+
+  // Without a summary each report is printed under its file name, in the files' order.
+  const Result all = runCli("calc" + files + " -j 3" + bars, s.dir);
+  ASSERT_EQ(all.status, 0) << all.err;
+  const std::string golden = readFile(kSource / "tests/golden/defaults.txt");
+  EXPECT_EQ(all.out.rfind("==> defaults.twall <==\n" + golden + "\n==> buried-two-storey.twall <==\n", 0), 0u);
+}
+
+TEST(Cli, BatchWithABrokenFileReportsItAndGoesOn) {
+  Scratch s("broken");
+  const std::string bars = " --bars '" + (kSource / "data/rebar_data.dat").string() + "'";
+  fs::copy_file(kSource / "examples/defaults.twall", s.dir / "a.twall");
+  {
+    std::ofstream f(s.dir / "b.twall");
+    f << R"({"storeys": 1, "storey": [{"t_mm": "thick"}]})";
+  }
+  const Result r = runCli("calc a.twall b.twall missing.twall --summary out.csv" + bars, s.dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("error: b.twall: 地下室一层 墙厚"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("error: missing.twall: "), std::string::npos) << r.err;
+  const std::string csv = readFile(s.dir / "out.csv");
+  EXPECT_EQ(csv.rfind("\xEF\xBB\xBF文件,层,", 0), 0u);
+  std::vector<std::string> rows;
+  std::istringstream in(csv);
+  for (std::string l; std::getline(in, l);) rows.push_back(l);
+  ASSERT_EQ(rows.size(), 1u + 4u + 1u + 1u);  // header, four storeys of a, one row each for b and missing
+  EXPECT_EQ(rows[1].rfind("a.twall,1,", 0), 0u);
+  EXPECT_EQ(rows[5].rfind("b.twall,,", 0), 0u);
+  EXPECT_NE(rows[5].find("thick"), std::string::npos);
+  EXPECT_EQ(rows[6].rfind("missing.twall,,", 0), 0u);
 }

@@ -1,0 +1,83 @@
+#include "cli/batch.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "app/calc_error.h"
+#include "app/project_file.h"
+#include "runsap/tform400.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A private directory for the exchange files, removed when the job ends.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "tervalin-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) throw CalcError("无法创建临时目录 " + tmpl);
+    path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::mutex stderrMutex;
+
+void runJob(BatchJob& job, const std::vector<std::string>& barTable, const std::optional<fs::path>& exchangeDir) {
+  try {
+    if (job.file) job.inputs = loadProject(*job.file);
+    job.model.REBAR_LIST = barTable;
+    std::optional<TempDir> temp;
+    if (!exchangeDir) temp.emplace();
+    if (exchangeDir) fs::create_directories(*exchangeDir);
+    TForm400 solver(exchangeDir ? *exchangeDir : temp->path(), [](const std::string& m) {
+      std::lock_guard lock(stderrMutex);
+      std::fprintf(stderr, "%s\n", m.c_str());
+    });
+    Button1Click(job.inputs, job.model, solver, job.run);
+  } catch (const std::exception& e) {
+    job.error = e.what();
+    if (job.error.empty()) job.error = "未知错误";
+  }
+}
+
+}  // namespace
+
+void runBatch(std::vector<BatchJob>& jobs, const std::vector<std::string>& barTable, unsigned threads,
+              const std::optional<fs::path>& exchange, bool progress) {
+  std::atomic<std::size_t> next{0}, done{0};
+  auto worker = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      std::optional<fs::path> dir;
+      if (exchange) dir = jobs.size() == 1 ? *exchange : *exchange / std::to_string(i + 1);
+      runJob(jobs[i], barTable, dir);
+      const std::size_t n = ++done;
+      if (progress) {
+        std::lock_guard lock(stderrMutex);
+        std::fprintf(stderr, "\r计算 %zu/%zu", n, jobs.size());
+        if (n == jobs.size()) std::fprintf(stderr, "\n");
+      }
+    }
+  };
+  threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(jobs.size())));
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (auto& t : pool) t.join();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/design_model.h"
+#include "app/driver.h"
+#include "app/window_inputs.h"
+
+// Files a calculation can be exported to besides its report.
+struct ExportRequest {
+  std::optional<std::filesystem::path> pdf, loadSvg, momentSvg, loadPng, momentPng;
+  bool any() const { return pdf || loadSvg || momentSvg || loadPng || momentPng; }
+  bool needsQt() const { return pdf || loadPng || momentPng; }
+};
+
+// What one finished calculation leaves for the exports.
+struct FinishedCalc {
+  std::string projectName;  // the project file's name, or "" for the window's defaults
+  const WindowInputs& inputs;
+  const DesignModel& model;
+  const CalcRun& run;
+};
+
+// The Qt-free exports (SVG diagrams). Throws CalcError naming the file.
+void writeSvgExports(const ExportRequest& req, const FinishedCalc& calc);
+
+// The exports drawn by Qt (PNG diagrams, the PDF calculation sheet). Throws CalcError when this
+// build has no Qt or a file cannot be written.
+void writeQtExports(const ExportRequest& req, const FinishedCalc& calc);

@@ -1,0 +1,76 @@
+#include "report/summary.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+std::string fixed(double v, int decimals) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  std::string s(buf, ec == std::errc() ? end : buf);
+  if (s.find_first_of("123456789") == std::string::npos && !s.empty() && s[0] == '-') s.erase(0, 1);
+  return s;
+}
+
+std::string bars(const tsb& b) { return "d" + std::to_string(b.dim) + "@" + std::to_string(b.spacing); }
+
+// What failed on one face, for the status column.
+void faceStatus(const char* face, const FaceFigures& f, std::vector<std::string>& out) {
+  using D = FaceFigures::Design;
+  using C = FaceFigures::Crack;
+  if (f.design == D::OverReinforced) out.push_back(std::string(face) + "超筋");
+  if (f.design == D::NoDepth) out.push_back(std::string(face) + "有效高度不足");
+  if (f.barsShort) out.push_back(std::string(face) + "配筋不足");
+  if (f.crack == C::NoBars) out.push_back(std::string(face) + "未配钢筋");
+  if (f.crackFails) out.push_back(std::string(face) + "裂缝超限");
+}
+
+std::string asOf(const FaceFigures& f) { return f.design == FaceFigures::Design::Done ? fixed(f.As, 0) : ""; }
+std::string wOf(const FaceFigures& f) { return f.crack == FaceFigures::Crack::Done ? fixed(f.wmax, 3) : ""; }
+
+}  // namespace
+
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string q = "\"";
+  for (char c : text) {
+    if (c == '"') q += '"';
+    q += c;
+  }
+  return q + "\"";
+}
+
+std::string summaryHeader() {
+  return "文件,层,M1(kNm),M2(kNm),M3(kNm),MK2(kNm),MK3(kNm),外侧As(mm2),内侧As(mm2),外侧配筋,外侧配筋面积(mm2),"
+         "内侧配筋,内侧配筋面积(mm2),外侧wmax(mm),内侧wmax(mm),状态";
+}
+
+std::vector<std::string> summaryRows(const std::string& file, const DesignModel& m, const DesignFigures& figures) {
+  std::vector<std::string> rows;
+  for (int k = 1; k <= m.NSTORY; ++k) {
+    const TSTORY& s = m.STORY[static_cast<std::size_t>(k)];
+    const StoreyFigures& f = figures[static_cast<std::size_t>(k)];
+    std::vector<std::string> failed;
+    faceStatus("外侧", f.outer, failed);
+    faceStatus("内侧", f.inner, failed);
+    std::string status = "ok";
+    if (!failed.empty()) {
+      status = "★★★";
+      for (std::size_t i = 0; i < failed.size(); ++i) status += (i == 0 ? " " : "; ") + failed[i];
+    }
+    const std::vector<std::string> cells = {
+        csvField(file),       std::to_string(k),      fixed(s.M1, 2),          fixed(s.M2, 2),
+        fixed(s.M3, 2),       fixed(s.MK2, 2),        fixed(s.MK3, 2),         asOf(f.outer),
+        asOf(f.inner),        bars(s.SBOUT),          std::to_string(s.SBOUT.area), bars(s.SBIN),
+        std::to_string(s.SBIN.area), wOf(f.outer),    wOf(f.inner),            csvField(status)};
+    std::string row;
+    for (std::size_t i = 0; i < cells.size(); ++i) row += (i ? "," : "") + cells[i];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string summaryErrorRow(const std::string& file, const std::string& message) {
+  return csvField(file) + ",,,,,,,,,,,,,,," + csvField(message);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/design_model.h"
+#include "design/figures.h"
+
+// The batch summary: one CSV row per file and storey. Numbers are written with a full stop
+// whatever the locale, so the file reads the same everywhere.
+
+// The header row.
+std::string summaryHeader();
+
+// Rows of one calculated wall, storeys 1..NSTORY.
+std::vector<std::string> summaryRows(const std::string& file, const DesignModel& model, const DesignFigures& figures);
+
+// The row of a file whose calculation stopped with an error.
+std::string summaryErrorRow(const std::string& file, const std::string& message);
+
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+std::string csvField(std::string_view text);
