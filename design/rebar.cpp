@@ -1,6 +1,7 @@
 #include "design/rebar.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -19,6 +20,10 @@ tsb parseRow(const std::string& line, int fileLine) {
     std::string_view f = start < line.size() ? std::string_view(line).substr(start, 8) : std::string_view();
     while (!f.empty() && static_cast<unsigned char>(f.front()) <= 32) f.remove_prefix(1);
     while (!f.empty() && static_cast<unsigned char>(f.back()) <= 32) f.remove_suffix(1);
+    // Every lookup reads every row: the message is built only for a column that fails.
+    std::int32_t v = 0;
+    const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
+    if (!f.empty() && ec == std::errc() && end == f.data() + f.size()) return v;
     return readInt(f, std::string(kTableName) + " 第 " + std::to_string(fileLine) + " 行" + name);
   };
   tsb row;

@@ -1,9 +1,11 @@
 #include "runsap/textfile.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <system_error>
 
 #include "app/calc_error.h"
@@ -39,9 +41,10 @@ void writeTextLinesAtomic(const std::filesystem::path& file, const std::vector<s
 }
 
 void writeFileAtomic(const std::filesystem::path& file, const std::string& text) {
-  std::random_device rd;
-  const auto tmp = file.parent_path() /
-                   (file.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+  // Unique per process and call, so parallel runs sharing a directory never share a temporary.
+  static std::atomic<unsigned> counter{0};
+  const auto tmp = file.parent_path() / (file.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(counter++));
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) throw CalcError("无法写入文件 " + file.string());
