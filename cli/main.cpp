@@ -33,8 +33,8 @@ constexpr const char* kUsage =
     "solve  runs the frame solver on DIR/input.txt and writes DIR/output.txt (DIR: .)\n"
     "calc   runs the whole calculation on each project file (the window's defaults without one)\n"
     "       and prints the report; with several files each report is headed by its file name.\n"
-    "  --bars FILE      bar table (default: rebar_data.dat in the current directory, else the one\n"
-    "                   beside this program)\n"
+    "  --bars FILE      bar table (default: rebar_data.dat in the current directory, else beside\n"
+    "                   this program, else in its ../share/tervalin)\n"
     "  --exchange DIR   directory of the solver's files (default: a private temporary directory,\n"
     "                   removed afterwards); with several files, one sub-directory per file\n"
     "  --summary F      one CSV row per file and storey (UTF-8 with BOM); reports are then not\n"
@@ -58,10 +58,9 @@ fs::path executableDir() {
 
 std::vector<std::string> barTable(const std::optional<fs::path>& given) {
   if (given) return loadRebarTable(given->string());
-  if (fs::exists("rebar_data.dat")) return loadRebarTable("rebar_data.dat");
-  const fs::path beside = executableDir() / "rebar_data.dat";
-  if (fs::exists(beside)) return loadRebarTable(beside.string());
-  return {};  // manual mode works without a table; automatic mode says what is missing
+  const fs::path found = findBarTable(executableDir());
+  if (!fs::exists(found)) return {};  // manual mode works without a table; automatic mode says so
+  return loadRebarTable(found.string());
 }
 
 int solve(const std::vector<std::string>& args) {

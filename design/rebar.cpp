@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <system_error>
 
 #include "app/calc_error.h"
 #include "runsap/numfmt.h"
@@ -41,6 +42,15 @@ long double roundHalfEven(long double v) {
   if (frac > 0.5L) return f + 1;
   if (frac < 0.5L) return f;
   return std::fmod(f, 2.0L) == 0 ? f : f + 1;
+}
+
+std::filesystem::path findBarTable(const std::filesystem::path& exeDir) {
+  const std::filesystem::path name = kTableName;
+  std::error_code ec;
+  for (const auto& p : {name, exeDir / name, exeDir.parent_path() / "share" / "tervalin" / name}) {
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return name;
 }
 
 std::vector<std::string> loadRebarTable(const std::string& file) { return readTextLines(file); }

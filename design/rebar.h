@@ -1,9 +1,15 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/design_model.h"
+
+// Where the bar table "rebar_data.dat" is read from: the current directory, else beside the
+// executable (a build or portable copy), else the installed data directory <exe>/../share/tervalin.
+// When none exists the bare name is returned, so that the error names the file the user expects.
+std::filesystem::path findBarTable(const std::filesystem::path& executableDir);
 
 // The bar table "rebar_data.dat" as text lines; throws CalcError naming the file when it cannot
 // be read.

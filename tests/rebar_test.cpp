@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,4 +165,22 @@ TEST(BarTable, TheShippedTableIsSortedAndEveryAreaFollowsTheNotationRule) {
 TEST(BarTable, AMissingFileIsAnErrorNamingIt) {
   const std::string msg = messageOf([] { loadRebarTable("/nonexistent-dir/rebar_data.dat"); });
   EXPECT_NE(msg.find("rebar_data.dat"), std::string::npos) << msg;
+}
+
+TEST(BarTableFile, FoundInTheWorkingDirectoryThenBesideTheProgramThenItsShareDirectory) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("tervalin-find-" + std::to_string(::getpid()));
+  const fs::path bin = root / "bin", share = root / "share" / "tervalin", work = root / "work";
+  for (const auto& d : {bin, share, work}) fs::create_directories(d);
+  const fs::path old = fs::current_path();
+  fs::current_path(work);
+  EXPECT_EQ(findBarTable(bin), fs::path("rebar_data.dat"));  // nowhere: the bare name for the message
+  std::ofstream(share / "rebar_data.dat") << "h\n";
+  EXPECT_EQ(findBarTable(bin), share / "rebar_data.dat");
+  std::ofstream(bin / "rebar_data.dat") << "h\n";
+  EXPECT_EQ(findBarTable(bin), bin / "rebar_data.dat");
+  std::ofstream(work / "rebar_data.dat") << "h\n";
+  EXPECT_EQ(findBarTable(bin), fs::path("rebar_data.dat"));
+  fs::current_path(old);
+  fs::remove_all(root);
 }
