@@ -1,9 +1,12 @@
 #include "runsap/textfile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -41,23 +44,32 @@ void writeTextLinesAtomic(const std::filesystem::path& file, const std::vector<s
 }
 
 void writeFileAtomic(const std::filesystem::path& file, const std::string& text) {
-  // Unique per process and call, so parallel runs sharing a directory never share a temporary.
+  // The temporary is created exclusively (never through a link someone planted under its name)
+  // and is unique per process and call, so parallel runs sharing a directory never meet.
   static std::atomic<unsigned> counter{0};
-  const auto tmp = file.parent_path() / (file.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                                         std::to_string(counter++));
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw CalcError("无法写入文件 " + file.string());
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      throw CalcError("写入文件失败 " + file.string());
-    }
+  std::filesystem::path tmp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    tmp = file.parent_path() /
+          (file.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
   }
+  if (fd < 0) throw CalcError("无法写入文件 " + file.string() + "（" + std::strerror(errno) + "）");
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  const bool wrote = written == text.size();
+  const bool ok = ::close(fd) == 0 && wrote;
   std::error_code ec;
+  if (!ok) {
+    std::filesystem::remove(tmp, ec);
+    throw CalcError("写入文件失败 " + file.string());
+  }
   std::filesystem::rename(tmp, file, ec);
   if (ec) {
     std::filesystem::remove(tmp, ec);
