@@ -4,23 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "app/design_model.h"
-#include "app/driver.h"
-#include "app/window_inputs.h"
+#include "app/finished_calc.h"
 
 // Files a calculation can be exported to besides its report.
 struct ExportRequest {
   std::optional<std::filesystem::path> pdf, loadSvg, momentSvg, loadPng, momentPng;
   bool any() const { return pdf || loadSvg || momentSvg || loadPng || momentPng; }
   bool needsQt() const { return pdf || loadPng || momentPng; }
-};
-
-// What one finished calculation leaves for the exports.
-struct FinishedCalc {
-  std::string projectName;  // the project file's name, or "" for the window's defaults
-  const WindowInputs& inputs;
-  const DesignModel& model;
-  const CalcRun& run;
 };
 
 // The Qt-free exports (SVG diagrams). Throws CalcError naming the file.

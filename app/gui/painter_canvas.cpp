@@ -19,6 +19,13 @@ QPen pixelPen(Rgb c, int width) {
 
 }  // namespace
 
+QFont windowFont() {
+  QFont f;
+  f.setFamilies({"Arial", "Liberation Sans", "WenQuanYi Micro Hei"});
+  f.setPointSize(8);
+  return f;
+}
+
 PainterCanvas::PainterCanvas(int width, int height, const QFont& font, QColor background)
     : image_(width, height, QImage::Format_RGB32), font_(font) {
   // Aliased glyphs: a label drawn twice at one corner (shared storey boundaries) stays as it was.

@@ -6,6 +6,9 @@
 
 #include "report/canvas.h"
 
+// The window's font, in which the diagrams write their texts.
+QFont windowFont();
+
 // A Canvas on a QImage with the raster rules of the diagrams: rectangles and ellipses leave out
 // their right and bottom edges, lineTo leaves out its end pixel, nothing is antialiased.
 class PainterCanvas : public Canvas {

@@ -64,10 +64,9 @@ struct Geometry {
   double base;       // y of the base slab
 };
 
-QPixmap schematic(const Geometry& g, bool buried) {
-  QPixmap pm(206, 244);
-  pm.fill(Qt::white);
-  QPainter p(&pm);
+void drawSchematic(QPainter& p, const Geometry& g, bool buried) {
+  p.save();
+  p.fillRect(QRectF(0, 0, 206, 244), Qt::white);
   p.setRenderHint(QPainter::Antialiasing, true);
 
   const double wallL = 118, wallR = 128;  // wall section, soil on the left
@@ -163,18 +162,26 @@ QPixmap schematic(const Geometry& g, bool buried) {
   p.setBrush(Qt::NoBrush);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.drawRect(0, 0, 205, 243);
+  p.restore();
+}
+
+const Geometry kAboveGround{.wallTop = 14, .ground = 50, .water = 150, .midFloor = 120, .base = 222};
+const Geometry kBuried{.wallTop = 58, .ground = 38, .water = 150, .midFloor = 136, .base = 222};
+
+QPixmap schematic(bool buried) {
+  QPixmap pm(206, 244);
+  QPainter p(&pm);
+  paintSchematic(p, buried);
   return pm;
 }
 
 }  // namespace
 
-QPixmap schematicAboveGround() {
-  return schematic({.wallTop = 14, .ground = 50, .water = 150, .midFloor = 120, .base = 222}, false);
-}
+void paintSchematic(QPainter& p, bool buried) { drawSchematic(p, buried ? kBuried : kAboveGround, buried); }
 
-QPixmap schematicBuried() {
-  return schematic({.wallTop = 58, .ground = 38, .water = 150, .midFloor = 136, .base = 222}, true);
-}
+QPixmap schematicAboveGround() { return schematic(false); }
+
+QPixmap schematicBuried() { return schematic(true); }
 
 QPixmap tervalinLogo() {
   QPixmap pm(183, 46);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -22,10 +23,14 @@
 
 #include "app/calc_error.h"
 #include "app/driver.h"
+#include "app/finished_calc.h"
+#include "app/gui/calc_sheet.h"
 #include "app/gui/painter_canvas.h"
 #include "app/gui/pictures.h"
 #include "app/project_file.h"
 #include "design/rebar.h"
+#include "report/diagrams.h"
+#include "report/svg_canvas.h"
 #include "runsap/tform400.h"
 
 #ifndef TERVALIN_WEB_URL
@@ -47,13 +52,6 @@ QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), stati
 std::string toStd(const QString& s) { return s.toUtf8().toStdString(); }
 std::filesystem::path toPath(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
 
-QFont windowFont() {
-  QFont f;
-  f.setFamilies({"Arial", "Liberation Sans", "WenQuanYi Micro Hei"});
-  f.setPointSize(8);
-  return f;
-}
-
 // The executable's directory when it can be written (a portable install), else the per-user
 // data directory.
 std::filesystem::path defaultExchangeDir() {
@@ -67,6 +65,13 @@ std::filesystem::path defaultExchangeDir() {
 
 }  // namespace
 
+struct TForm302::LastCalc {
+  WindowInputs inputs;  // after the write-back, as the controls show them
+  DesignModel model;
+  CalcRun run;
+  QString projectPath;
+};
+
 TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* parent)
     : QMainWindow(parent), exchangeDir_(exchangeDir ? *exchangeDir : defaultExchangeDir()) {
   setObjectName("Form302");
@@ -76,6 +81,9 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
   setWindowIcon(QIcon(tervalinIcon(64)));
   setFont(windowFont());
   openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  askSaveFileName = [this](const QString& caption, const QString& suggested, const QString& filter) {
+    return QFileDialog::getSaveFileName(this, caption, suggested, filter);
+  };
 
   buildMenu();
   auto* client = new QWidget(this);
@@ -84,6 +92,7 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
   setCentralWidget(client);
   buildInputs(client);
   buildPictures(client);
+  buildDiagramMenus();
 
   auto* status = new QStatusBar(this);
   status->setObjectName("StatusBar1");
@@ -144,6 +153,10 @@ void TForm302::buildMenu() {
   QAction* save = fileMenu->addAction(QStringLiteral("保存"), this, &TForm302::saveAction);
   save->setShortcut(QKeySequence::Save);
   fileMenu->addAction(QStringLiteral("另存为…"), this, &TForm302::saveAsAction);
+  fileMenu->addSeparator();
+  exportPdf_ = fileMenu->addAction(QStringLiteral("导出计算书(PDF)…"), this, &TForm302::exportAction);
+  exportPdf_->setObjectName("Action_ExportPdf");
+  exportPdf_->setEnabled(false);  // until a calculation runs to the end
   fileMenu->addSeparator();
   fileMenu->addAction(QStringLiteral("退出"), this, &QWidget::close);
 }
@@ -208,15 +221,45 @@ void TForm302::Button1Click() {
     for (const std::string& l : run.report) lines << fromStd(l);
     Memo1->setPlainText(lines.join('\n'));
   }
-  showPicture(Image2, *loadCanvas_, loadShown_);
-  showPicture(Image3, *momentCanvas_, momentShown_);
+  // Nothing after a drawing changes what it was drawn from, so the model at the end of the run
+  // redraws each fresh picture.
+  if (showPicture(Image2, *loadCanvas_, loadShown_)) loadDrawn_ = model_;
+  if (showPicture(Image3, *momentCanvas_, momentShown_)) momentDrawn_ = model_;
+  saveLoad_->setEnabled(loadDrawn_.has_value());
+  saveMoment_->setEnabled(momentDrawn_.has_value());
+  if (error.isEmpty()) {
+    run.loadCanvas = run.momentCanvas = nullptr;
+    lastCalc_ = std::make_unique<LastCalc>(LastCalc{in, model_, std::move(run), projectPath_});
+  } else {
+    lastCalc_.reset();
+  }
+  exportPdf_->setEnabled(lastCalc_ != nullptr);
   if (!error.isEmpty()) showError(error);
 }
 
-void TForm302::showPicture(QLabel* image, const PainterCanvas& canvas, std::uint64_t& shownRevision) {
-  if (canvas.revision() == shownRevision) return;
+bool TForm302::showPicture(QLabel* image, const PainterCanvas& canvas, std::uint64_t& shownRevision) {
+  if (canvas.revision() == shownRevision) return false;
   shownRevision = canvas.revision();
   image->setPixmap(QPixmap::fromImage(canvas.image()));
+  return true;
+}
+
+void TForm302::buildDiagramMenus() {
+  auto attach = [this](QLabel* image, QAction*& action) {
+    const QString name = image->objectName();
+    action = new QAction(QStringLiteral("保存图片…"), this);
+    action->setObjectName(QStringLiteral("Action_Save") + name);
+    action->setEnabled(false);  // until the picture is drawn
+    connect(action, &QAction::triggered, this, [this, name] { saveDiagramAction(name); });
+    image->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(image, &QWidget::customContextMenuRequested, this, [image, action](const QPoint& pos) {
+      QMenu menu(image);
+      menu.addAction(action);
+      menu.exec(image->mapToGlobal(pos));
+    });
+  };
+  attach(Image2, saveLoad_);
+  attach(Image3, saveMoment_);
 }
 
 void TForm302::ComboBox1Change() {
@@ -288,4 +331,62 @@ void TForm302::saveAsAction() {
   if (file.isEmpty()) return;
   if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".twall");
   saveProjectFile(file);
+}
+
+bool TForm302::exportCalcSheet(const QString& file) {
+  if (!lastCalc_) return false;
+  const LastCalc& c = *lastCalc_;
+  try {
+    const std::string project = c.projectPath.isEmpty() ? std::string() : toStd(QFileInfo(c.projectPath).fileName());
+    writeCalcSheet(toPath(file), FinishedCalc{project, c.inputs, c.model, c.run});
+  } catch (const CalcError& e) {
+    showError(QStringLiteral("无法导出 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
+    return false;
+  }
+  return true;
+}
+
+bool TForm302::saveDiagram(const QString& image, const QString& file) {
+  const bool load = image == QLatin1String("Image2");
+  const std::optional<DesignModel>& drawn = load ? loadDrawn_ : momentDrawn_;
+  if (!drawn) return false;
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  try {
+    if (suffix == QLatin1String("svg")) {
+      SvgCanvas svg(load ? 198 : 247, 303);
+      if (load)
+        DRAW_MODEL(*drawn, svg);
+      else
+        DRAW_MOMENT(*drawn, svg);
+      svg.save(toPath(file));
+    } else if (suffix == QLatin1String("png")) {
+      // The canvas holds exactly the pixels shown: the picture is refreshed after every run.
+      const PainterCanvas& canvas = load ? *loadCanvas_ : *momentCanvas_;
+      if (!canvas.image().save(file, "PNG")) throw CalcError("无法写入文件 " + toStd(file));
+    } else {
+      throw CalcError("图片只能保存为 PNG 或 SVG 文件");
+    }
+  } catch (const CalcError& e) {
+    showError(QStringLiteral("无法保存 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
+    return false;
+  }
+  return true;
+}
+
+void TForm302::exportAction() {
+  const QFileInfo project(lastCalc_ ? lastCalc_->projectPath : QString());
+  const QString suggested = project.fileName().isEmpty() ? QStringLiteral("计算书.pdf")
+                                                         : project.dir().filePath(project.completeBaseName() + ".pdf");
+  QString file = askSaveFileName(QStringLiteral("导出计算书(PDF)"), suggested, QStringLiteral("PDF 文件 (*.pdf)"));
+  if (file.isEmpty()) return;
+  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
+  exportCalcSheet(file);
+}
+
+void TForm302::saveDiagramAction(const QString& image) {
+  const QString suggested = image == QLatin1String("Image2") ? QStringLiteral("荷载图.png") : QStringLiteral("弯矩图.png");
+  QString file = askSaveFileName(QStringLiteral("保存图片"), suggested, QStringLiteral("PNG 图片 (*.png);;SVG 图形 (*.svg)"));
+  if (file.isEmpty()) return;
+  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".png");
+  saveDiagram(image, file);
 }

@@ -13,6 +13,7 @@
 #include "app/design_model.h"
 #include "app/window_inputs.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class PainterCanvas;
 class TForm400;
+struct CalcRun;
 
 // The main window: every input of the calculation, the report memo and the two diagrams.
 // Owns the one design model and the one frame solver of the program.
@@ -34,6 +36,9 @@ class TForm302 : public QMainWindow {
 
   // Opens the maker's web page; tests replace it to watch the request.
   std::function<void(const QUrl&)> openUrl;
+  // Asks for the name of a file to write (caption, suggested name, filter); "" when cancelled.
+  // Tests replace it to answer without a dialog.
+  std::function<QString(const QString&, const QString&, const QString&)> askSaveFileName;
 
   WindowInputs readInputs() const;
   // Puts the inputs into the controls; the row and schematic visibility follow.
@@ -46,6 +51,10 @@ class TForm302 : public QMainWindow {
   // a failed open changes nothing.
   bool openProjectFile(const QString& file);
   bool saveProjectFile(const QString& file);
+  // The calculation sheet of the last successful calculation.
+  bool exportCalcSheet(const QString& file);
+  // A diagram as shown (".png") or redrawn as vectors (".svg"); `image` is Image2 or Image3.
+  bool saveDiagram(const QString& image, const QString& file);
 
  public slots:
   void Button1Click();
@@ -62,10 +71,13 @@ class TForm302 : public QMainWindow {
   void buildInputs(QWidget* client);
   void buildPictures(QWidget* client);
   void showError(const QString& message);
-  void showPicture(QLabel* image, const PainterCanvas& canvas, std::uint64_t& shownRevision);
+  bool showPicture(QLabel* image, const PainterCanvas& canvas, std::uint64_t& shownRevision);
+  void buildDiagramMenus();
   void openAction();
   void saveAction();
   void saveAsAction();
+  void exportAction();
+  void saveDiagramAction(const QString& image);
 
   DesignModel model_;
   std::unique_ptr<TForm400> Form400_;
@@ -86,4 +98,12 @@ class TForm302 : public QMainWindow {
   std::unique_ptr<PainterCanvas> loadCanvas_;
   std::unique_ptr<PainterCanvas> momentCanvas_;
   std::uint64_t loadShown_ = 0, momentShown_ = 0;
+  // The model as each diagram was drawn from it, for the vector copy.
+  std::optional<DesignModel> loadDrawn_, momentDrawn_;
+  // The last calculation that ran to the end; none after a failed one.
+  struct LastCalc;
+  std::unique_ptr<LastCalc> lastCalc_;
+  QAction* exportPdf_ = nullptr;
+  QAction* saveLoad_ = nullptr;
+  QAction* saveMoment_ = nullptr;
 };

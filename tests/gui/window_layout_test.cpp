@@ -165,7 +165,7 @@ TEST_F(WindowTest, WindowFrameGroupsPanelsAndTexts) {
   for (QAction* a : form->menuBar()->actions().first()->menu()->actions())
     if (!a->isSeparator()) menu << a->text();
   EXPECT_EQ(form->menuBar()->actions().first()->text(), "文件");
-  EXPECT_EQ(menu, (QStringList{"打开…", "保存", "另存为…", "退出"}));
+  EXPECT_EQ(menu, (QStringList{"打开…", "保存", "另存为…", "导出计算书(PDF)…", "退出"}));
 }
 
 // The label beside every edit names it as the report and the messages do.

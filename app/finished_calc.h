@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "app/design_model.h"
+#include "app/driver.h"
+#include "app/window_inputs.h"
+
+// What one finished calculation leaves for the exports.
+struct FinishedCalc {
+  std::string
+      projectName; // the project file's name, or "" for the window's defaults
+  const WindowInputs &inputs;
+  const DesignModel &model;
+  const CalcRun &run;
+};

@@ -1,0 +1,55 @@
+#include <QByteArray>
+#include <QFile>
+#include <QGuiApplication>
+
+#include "app/calc_error.h"
+#include "app/gui/calc_sheet.h"
+#include "app/gui/painter_canvas.h"
+#include "cli/exports.h"
+#include "report/diagrams.h"
+
+namespace {
+
+// Image2 and Image3 of the window.
+constexpr int kDiagramHeight = 303;
+constexpr int kLoadWidth = 198;
+constexpr int kMomentWidth = 247;
+
+// Fonts and painting need an application object; a terminal needs no display.
+void ensureGuiApplication() {
+  if (QGuiApplication::instance() != nullptr)
+    return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "tervalin-cli";
+  static char *argv[] = {name, nullptr};
+  // Left to the end of the process: static Qt objects may still need it while
+  // the program exits.
+  new QGuiApplication(argc, argv);
+}
+
+template <class Draw>
+void savePng(const std::filesystem::path &file, int width, Draw draw) {
+  PainterCanvas canvas(width, kDiagramHeight, windowFont(), Qt::white);
+  draw(canvas);
+  if (!canvas.image().save(
+          QFile::decodeName(QByteArray::fromStdString(file.string())), "PNG"))
+    throw CalcError("无法写入文件 " + file.string());
+}
+
+} // namespace
+
+void writeQtExports(const ExportRequest &req, const FinishedCalc &calc) {
+  if (!req.needsQt())
+    return;
+  ensureGuiApplication();
+  if (req.loadPng)
+    savePng(*req.loadPng, kLoadWidth,
+            [&](Canvas &c) { DRAW_MODEL(calc.model, c); });
+  if (req.momentPng)
+    savePng(*req.momentPng, kMomentWidth,
+            [&](Canvas &c) { DRAW_MOMENT(calc.model, c); });
+  if (req.pdf)
+    writeCalcSheet(*req.pdf, calc);
+}
