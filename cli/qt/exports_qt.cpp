@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <cstdio>
+
 #include "app/calc_error.h"
 #include "app/gui/calc_sheet.h"
 #include "app/gui/painter_canvas.h"
@@ -17,39 +19,34 @@ constexpr int kMomentWidth = 247;
 
 // Fonts and painting need an application object; a terminal needs no display.
 void ensureGuiApplication() {
-  if (QGuiApplication::instance() != nullptr)
-    return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (QGuiApplication::instance() != nullptr) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Standard error carries only what the user must read; Qt's notes about the session
+  // (no XDG_RUNTIME_DIR on a server, ...) are not that.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+  });
   static int argc = 1;
   static char name[] = "tervalin-cli";
-  static char *argv[] = {name, nullptr};
+  static char* argv[] = {name, nullptr};
   // Left to the end of the process: static Qt objects may still need it while
   // the program exits.
   new QGuiApplication(argc, argv);
 }
 
-template <class Draw>
-void savePng(const std::filesystem::path &file, int width, Draw draw) {
+template <class Draw> void savePng(const std::filesystem::path& file, int width, Draw draw) {
   PainterCanvas canvas(width, kDiagramHeight, windowFont(), Qt::white);
   draw(canvas);
-  if (!canvas.image().save(
-          QFile::decodeName(QByteArray::fromStdString(file.string())), "PNG"))
+  if (!canvas.image().save(QFile::decodeName(QByteArray::fromStdString(file.string())), "PNG"))
     throw CalcError("无法写入文件 " + file.string());
 }
 
 } // namespace
 
-void writeQtExports(const ExportRequest &req, const FinishedCalc &calc) {
-  if (!req.needsQt())
-    return;
+void writeQtExports(const ExportRequest& req, const FinishedCalc& calc) {
+  if (!req.needsQt()) return;
   ensureGuiApplication();
-  if (req.loadPng)
-    savePng(*req.loadPng, kLoadWidth,
-            [&](Canvas &c) { DRAW_MODEL(calc.model, c); });
-  if (req.momentPng)
-    savePng(*req.momentPng, kMomentWidth,
-            [&](Canvas &c) { DRAW_MOMENT(calc.model, c); });
-  if (req.pdf)
-    writeCalcSheet(*req.pdf, calc);
+  if (req.loadPng) savePng(*req.loadPng, kLoadWidth, [&](Canvas& c) { DRAW_MODEL(calc.model, c); });
+  if (req.momentPng) savePng(*req.momentPng, kMomentWidth, [&](Canvas& c) { DRAW_MOMENT(calc.model, c); });
+  if (req.pdf) writeCalcSheet(*req.pdf, calc);
 }
