@@ -6,7 +6,7 @@
 
 // The one error of a calculation; its message is what the user reads.
 class CalcError : public std::runtime_error {
- public:
+public:
   using std::runtime_error::runtime_error;
 };
 
@@ -18,8 +18,7 @@ void clearFloatFlags();
 void checkFloatFlags(const std::string& stage);
 
 // Runs a stage of arithmetic under a clean flag state and checks the flags afterwards.
-template <class F>
-decltype(auto) guardedStage(const std::string& stage, F&& f) {
+template <class F> decltype(auto) guardedStage(const std::string& stage, F&& f) {
   clearFloatFlags();
   if constexpr (std::is_void_v<decltype(f())>) {
     f();

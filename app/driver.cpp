@@ -19,7 +19,7 @@ void analysePass(DesignModel& m, TForm400& solver, Canvas* loadCanvas) {
   CALC_MOMENT(m);
 }
 
-}  // namespace
+} // namespace
 
 void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& run) {
   INPUT(in, m);

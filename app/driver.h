@@ -6,21 +6,21 @@
 
 #include "app/design_model.h"
 #include "app/window_inputs.h"
-#include "report/canvas.h"
 #include "design/reactions.h"
+#include "report/canvas.h"
 #include "report/output.h"
 
 class TForm400;
 
 // What one press of "计算" produces besides the model.
 struct CalcRun {
-  Canvas* loadCanvas = nullptr;    // Image2; nothing is drawn when null
-  Canvas* momentCanvas = nullptr;  // Image3
-  bool reportStarted = false;      // the memo was cleared: `report` replaces its content
-  std::vector<std::string> report; // lines written (all of them on success)
-  bool barsWritten = false;        // automatic mode: the eight bar edits in `inputs` were rewritten
-  DesignFigures figures{};         // the numbers behind the design and crack blocks
-  std::vector<SupportReaction> reactions;  // floors and base under the design loads
+  Canvas* loadCanvas = nullptr;           // Image2; nothing is drawn when null
+  Canvas* momentCanvas = nullptr;         // Image3
+  bool reportStarted = false;             // the memo was cleared: `report` replaces its content
+  std::vector<std::string> report;        // lines written (all of them on success)
+  bool barsWritten = false;               // automatic mode: the eight bar edits in `inputs` were rewritten
+  DesignFigures figures{};                // the numbers behind the design and crack blocks
+  std::vector<SupportReaction> reactions; // floors and base under the design loads
 };
 
 // Button1Click without the window: INPUT, the characteristic pass, the design pass with the

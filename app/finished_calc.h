@@ -8,9 +8,8 @@
 
 // What one finished calculation leaves for the exports.
 struct FinishedCalc {
-  std::string
-      projectName; // the project file's name, or "" for the window's defaults
-  const WindowInputs &inputs;
-  const DesignModel &model;
-  const CalcRun &run;
+  std::string projectName; // the project file's name, or "" for the window's defaults
+  const WindowInputs& inputs;
+  const DesignModel& model;
+  const CalcRun& run;
 };

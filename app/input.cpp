@@ -46,14 +46,16 @@ void readBars(const std::string& text, const char* label, tsb& sb) {
   }
 }
 
-}  // namespace
+} // namespace
 
 double readEditNumber(const std::string& text, const std::string& label) {
   const char* dp = std::localeconv()->decimal_point;
   const std::string sep = dp && *dp ? dp : ".";
   std::size_t b = 0, e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  while (b < e && (text[b] == ' ' || text[b] == '\t'))
+    ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+    --e;
   // Rebuild the number in the C form: sign, digits, '.', digits, exponent.
   std::string c;
   std::size_t i = b;
@@ -62,7 +64,8 @@ double readEditNumber(const std::string& text, const std::string& label) {
     ++i;
   }
   std::size_t digits = 0;
-  while (i < e && isDigit(text[i])) c += text[i++], ++digits;
+  while (i < e && isDigit(text[i]))
+    c += text[i++], ++digits;
   if (i < e && text[i] == '.') {
     c += '.';
     ++i;
@@ -70,14 +73,16 @@ double readEditNumber(const std::string& text, const std::string& label) {
     c += '.';
     i += sep.size();
   }
-  while (i < e && isDigit(text[i])) c += text[i++], ++digits;
+  while (i < e && isDigit(text[i]))
+    c += text[i++], ++digits;
   if (digits == 0) notANumber(text, label);
   if (i < e && (text[i] == 'e' || text[i] == 'E')) {
     c += 'e';
     ++i;
     if (i < e && (text[i] == '+' || text[i] == '-')) c += text[i++];
     std::size_t expDigits = 0;
-    while (i < e && isDigit(text[i])) c += text[i++], ++expDigits;
+    while (i < e && isDigit(text[i]))
+      c += text[i++], ++expDigits;
     if (expDigits == 0) notANumber(text, label);
   }
   if (i != e) notANumber(text, label);
@@ -105,11 +110,16 @@ void INPUT(WindowInputs& in, DesignModel& m) {
     readBars(in.*kInnerBarEdits[k - 1], editLabel(kInnerBarEdits[k - 1]), m.STORY[k].SBIN_M);
   }
   // Rows of hidden storeys are still read, as the window always holds them.
-  for (int k = 1; k <= kMaxStoreys; ++k) m.STORY[k].H = num(kHeightEdits[k - 1]) / 1000;
-  for (int k = 1; k <= kMaxStoreys; ++k) m.STORY[k].TOPFIX = comboIndex(in.*kTopFixCombos[k - 1], 3, "层顶约束");
-  for (int k = 1; k <= kMaxStoreys; ++k) m.STORY[k].T = num(kThicknessEdits[k - 1]);
-  for (int k = 1; k <= kMaxStoreys; ++k) m.STORY[k].KOUT = num(kOuterFactorEdits[k - 1]);
-  for (int k = 1; k <= kMaxStoreys; ++k) m.STORY[k].KIN = num(kInnerFactorEdits[k - 1]);
+  for (int k = 1; k <= kMaxStoreys; ++k)
+    m.STORY[k].H = num(kHeightEdits[k - 1]) / 1000;
+  for (int k = 1; k <= kMaxStoreys; ++k)
+    m.STORY[k].TOPFIX = comboIndex(in.*kTopFixCombos[k - 1], 3, "层顶约束");
+  for (int k = 1; k <= kMaxStoreys; ++k)
+    m.STORY[k].T = num(kThicknessEdits[k - 1]);
+  for (int k = 1; k <= kMaxStoreys; ++k)
+    m.STORY[k].KOUT = num(kOuterFactorEdits[k - 1]);
+  for (int k = 1; k <= kMaxStoreys; ++k)
+    m.STORY[k].KIN = num(kInnerFactorEdits[k - 1]);
 
   m.Z1 = num(&WindowInputs::Edit8) / 1000;
   m.Z2 = num(&WindowInputs::Edit9) / 1000;

@@ -20,14 +20,14 @@ struct TextKey {
   std::string WindowInputs::*member;
 };
 constexpr TextKey kScalarTexts[] = {
-    {"z1_mm", &WindowInputs::Edit8},       {"z2_mm", &WindowInputs::Edit9},
-    {"gamma", &WindowInputs::Edit1},       {"gamma_w", &WindowInputs::Edit2},
-    {"gamma1", &WindowInputs::Edit3},      {"pl", &WindowInputs::Edit4},
-    {"pd", &WindowInputs::Edit35},         {"ka", &WindowInputs::Edit29},
+    {"z1_mm", &WindowInputs::Edit8},        {"z2_mm", &WindowInputs::Edit9},
+    {"gamma", &WindowInputs::Edit1},        {"gamma_w", &WindowInputs::Edit2},
+    {"gamma1", &WindowInputs::Edit3},       {"pl", &WindowInputs::Edit4},
+    {"pd", &WindowInputs::Edit35},          {"ka", &WindowInputs::Edit29},
     {"concrete", &WindowInputs::ComboBox2}, {"steel", &WindowInputs::ComboBox3},
-    {"as_mm", &WindowInputs::Edit23},      {"cover_mm", &WindowInputs::Edit15},
-    {"wlim_mm", &WindowInputs::Edit32},    {"pmin_percent", &WindowInputs::Edit33},
-    {"gamma_g", &WindowInputs::Edit30},    {"gamma_q", &WindowInputs::Edit31},
+    {"as_mm", &WindowInputs::Edit23},       {"cover_mm", &WindowInputs::Edit15},
+    {"wlim_mm", &WindowInputs::Edit32},     {"pmin_percent", &WindowInputs::Edit33},
+    {"gamma_g", &WindowInputs::Edit30},     {"gamma_q", &WindowInputs::Edit31},
 };
 
 struct StoreyKeys {
@@ -35,8 +35,8 @@ struct StoreyKeys {
   const std::array<std::string WindowInputs::*, 4>* members;
 };
 const StoreyKeys kStoreyTexts[] = {
-    {"h_mm", &kHeightEdits},         {"t_mm", &kThicknessEdits},   {"k_out", &kOuterFactorEdits},
-    {"k_in", &kInnerFactorEdits},    {"bars_out", &kOuterBarEdits}, {"bars_in", &kInnerBarEdits},
+    {"h_mm", &kHeightEdits},      {"t_mm", &kThicknessEdits},    {"k_out", &kOuterFactorEdits},
+    {"k_in", &kInnerFactorEdits}, {"bars_out", &kOuterBarEdits}, {"bars_in", &kInnerBarEdits},
 };
 
 [[noreturn]] void bad(const std::string& key, const std::string& what) {
@@ -52,7 +52,8 @@ std::string textOf(const json& v, const std::string& key) {
 int indexOf(const json& v, const std::string& key, int lo, int hi) {
   if (!v.is_number_integer()) bad(key, "应为整数");
   const auto i = v.get<long long>();
-  if (i < lo || i > hi) bad(key, "超出范围 " + std::to_string(lo) + "…" + std::to_string(hi) + "：" + std::to_string(i));
+  if (i < lo || i > hi)
+    bad(key, "超出范围 " + std::to_string(lo) + "…" + std::to_string(hi) + "：" + std::to_string(i));
   return static_cast<int>(i);
 }
 
@@ -80,7 +81,7 @@ std::string position(const std::string& text, std::size_t byte) {
   return "第 " + std::to_string(line) + " 行第 " + std::to_string(col) + " 列";
 }
 
-}  // namespace
+} // namespace
 
 WindowInputs projectFromJson(const std::string& text) {
   json j;
@@ -140,11 +141,13 @@ std::string projectToJson(const WindowInputs& in) {
   j["storeys"] = in.ComboBox1 + 1;
   j["rebar_mode"] = in.ComboBox4;
   j["base_fix"] = in.ComboBox10;
-  for (const auto& k : kScalarTexts) j[k.key] = in.*k.member;
+  for (const auto& k : kScalarTexts)
+    j[k.key] = in.*k.member;
   json st = json::array();
   for (std::size_t i = 0; i < 4; ++i) {
     json s = json::object();
-    for (const auto& k : kStoreyTexts) s[k.key] = in.*(*k.members)[i];
+    for (const auto& k : kStoreyTexts)
+      s[k.key] = in.*(*k.members)[i];
     s["top_fix"] = in.*kTopFixCombos[i];
     st.push_back(std::move(s));
   }

@@ -6,10 +6,10 @@
 // The input controls as the window holds them: drop-down item indices and edit texts, with the
 // window's defaults. The window, the project file and the command line all fill this one struct.
 struct WindowInputs {
-  int ComboBox9 = 0;   // wall type: 出地面 / 全理式
-  int ComboBox1 = 3;   // storeys - 1
-  int ComboBox4 = 0;   // bars: 自动 / 手动
-  int ComboBox10 = 1;  // base: 铰接 / 刚接
+  int ComboBox9 = 0;  // wall type: 出地面 / 全理式
+  int ComboBox1 = 3;  // storeys - 1
+  int ComboBox4 = 0;  // bars: 自动 / 手动
+  int ComboBox10 = 1; // base: 铰接 / 刚接
 
   // bars, outer face, storeys 1..4
   std::string Edit27 = "d12@200", Edit28 = "d12@200", Edit16 = "d12@200", Edit17 = "d12@200";
@@ -25,22 +25,22 @@ struct WindowInputs {
   std::string Edit19 = "1.0", Edit20 = "1.0", Edit21 = "1.0", Edit22 = "1.0";
   std::string Edit38 = "1.0", Edit39 = "1.0", Edit40 = "1.0", Edit41 = "1.0";
 
-  std::string Edit8 = "500";    // z1 (mm)
-  std::string Edit9 = "8000";   // z2 (mm)
-  std::string Edit1 = "18";     // γ
-  std::string Edit2 = "10";     // γw
-  std::string Edit3 = "11";     // γ1
-  std::string Edit4 = "8";      // PL
-  std::string Edit35 = "0";     // PD
-  std::string Edit29 = "0.30";  // Ka
-  std::string ComboBox2 = "C40";     // concrete grade (displayed text)
-  std::string ComboBox3 = "HRB400";  // bar grade (displayed text)
-  std::string Edit23 = "25";    // as'
-  std::string Edit32 = "0.3";   // crack width limit
-  std::string Edit33 = "0.20";  // pmin %
-  std::string Edit15 = "15";    // cover
-  std::string Edit30 = "1.35";  // γG
-  std::string Edit31 = "1.4";   // γQ
+  std::string Edit8 = "500";        // z1 (mm)
+  std::string Edit9 = "8000";       // z2 (mm)
+  std::string Edit1 = "18";         // γ
+  std::string Edit2 = "10";         // γw
+  std::string Edit3 = "11";         // γ1
+  std::string Edit4 = "8";          // PL
+  std::string Edit35 = "0";         // PD
+  std::string Edit29 = "0.30";      // Ka
+  std::string ComboBox2 = "C40";    // concrete grade (displayed text)
+  std::string ComboBox3 = "HRB400"; // bar grade (displayed text)
+  std::string Edit23 = "25";        // as'
+  std::string Edit32 = "0.3";       // crack width limit
+  std::string Edit33 = "0.20";      // pmin %
+  std::string Edit15 = "15";        // cover
+  std::string Edit30 = "1.35";      // γG
+  std::string Edit31 = "1.4";       // γQ
 };
 
 // Items of the drop-downs, in order.
@@ -49,8 +49,7 @@ inline const std::array<const char*, 4> kStoreyItems{"1", "2", "3", "4"};
 inline const std::array<const char*, 2> kRebarModeItems{"自动", "手动"};
 inline const std::array<const char*, 2> kBaseFixItems{"铰接", "刚接"};
 inline const std::array<const char*, 3> kTopFixItems{"铰接", "刚接", "自由"};
-inline const std::array<const char*, 9> kConcreteItems{"C20", "C25", "C30", "C35", "C40",
-                                                       "C45", "C50", "C55", "C60"};
+inline const std::array<const char*, 9> kConcreteItems{"C20", "C25", "C30", "C35", "C40", "C45", "C50", "C55", "C60"};
 inline const std::array<const char*, 4> kSteelItems{"HPB300", "HRB335", "HRB400", "HRB500"};
 
 // Every edit (QLineEdit) with its object name and the label the user sees beside it (used in
@@ -75,10 +74,10 @@ inline constexpr std::array<std::string WindowInputs::*, 4> kOuterBarEdits{
     &WindowInputs::Edit27, &WindowInputs::Edit28, &WindowInputs::Edit16, &WindowInputs::Edit17};
 inline constexpr std::array<std::string WindowInputs::*, 4> kInnerBarEdits{
     &WindowInputs::Edit26, &WindowInputs::Edit25, &WindowInputs::Edit24, &WindowInputs::Edit18};
-inline constexpr std::array<std::string WindowInputs::*, 4> kHeightEdits{
-    &WindowInputs::Edit5, &WindowInputs::Edit7, &WindowInputs::Edit11, &WindowInputs::Edit13};
-inline constexpr std::array<int WindowInputs::*, 4> kTopFixCombos{
-    &WindowInputs::ComboBox5, &WindowInputs::ComboBox6, &WindowInputs::ComboBox7, &WindowInputs::ComboBox8};
+inline constexpr std::array<std::string WindowInputs::*, 4> kHeightEdits{&WindowInputs::Edit5, &WindowInputs::Edit7,
+                                                                         &WindowInputs::Edit11, &WindowInputs::Edit13};
+inline constexpr std::array<int WindowInputs::*, 4> kTopFixCombos{&WindowInputs::ComboBox5, &WindowInputs::ComboBox6,
+                                                                  &WindowInputs::ComboBox7, &WindowInputs::ComboBox8};
 inline constexpr std::array<std::string WindowInputs::*, 4> kThicknessEdits{
     &WindowInputs::Edit6, &WindowInputs::Edit10, &WindowInputs::Edit12, &WindowInputs::Edit14};
 inline constexpr std::array<std::string WindowInputs::*, 4> kOuterFactorEdits{

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path scratchDir(const char* name) {
-  const fs::path d = fs::temp_directory_path() / (std::string("tervalin-bench-") + name + "-" + std::to_string(::getpid()));
+  const fs::path d =
+      fs::temp_directory_path() / (std::string("tervalin-bench-") + name + "-" + std::to_string(::getpid()));
   fs::create_directories(d);
   return d;
 }
@@ -66,4 +67,4 @@ void BM_WholeCalculationDefaultWall(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeCalculationDefaultWall)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -26,13 +26,17 @@ std::filesystem::path scratchDir(const std::string& name) {
 void writeContinuousBeam(const std::filesystem::path& file, int nodes) {
   std::ofstream out(file, std::ios::binary);
   out << "NNODE," << nodes << ",\r\n";
-  for (int n = 1; n <= nodes; ++n) out << n << "," << 5 * (n - 1) << ",0,\r\n";
+  for (int n = 1; n <= nodes; ++n)
+    out << n << "," << 5 * (n - 1) << ",0,\r\n";
   out << "NFIX," << nodes << ",\r\n1,1,0,0,\r\n";
-  for (int n = 2; n <= nodes; ++n) out << n << "," << n << ",1,0,\r\n";
+  for (int n = 2; n <= nodes; ++n)
+    out << n << "," << n << ",1,0,\r\n";
   out << "NFRAME," << nodes - 1 << ",\r\n";
-  for (int m = 1; m < nodes; ++m) out << m << "," << m << "," << m + 1 << ",3.0000E+004,2.2500E+009,3.0000E+005\r\n";
+  for (int m = 1; m < nodes; ++m)
+    out << m << "," << m << "," << m + 1 << ",3.0000E+004,2.2500E+009,3.0000E+005\r\n";
   out << "NFLOAD," << nodes - 1 << ",\r\n";
-  for (int m = 1; m < nodes; ++m) out << m << ",4,12,12,0,1,270.00\r\n";
+  for (int m = 1; m < nodes; ++m)
+    out << m << ",4,12,12,0,1,270.00\r\n";
   out << "END\r\n";
 }
 
@@ -80,9 +84,10 @@ void BM_RunSapWall(benchmark::State& state) {
   const auto dir = scratchDir("wall");
   BUILD_FILE(defaultWall(), dir);
   TForm400 s(dir);
-  for (auto _ : state) s.RUN_SAP();
+  for (auto _ : state)
+    s.RUN_SAP();
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RunSapWall)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -19,7 +19,7 @@ namespace {
 
 // A private directory for the exchange files, removed when the job ends.
 class TempDir {
- public:
+public:
   TempDir() {
     std::string tmpl = (fs::temp_directory_path() / "tervalin-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) throw CalcError("无法创建临时目录 " + tmpl);
@@ -33,7 +33,7 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   const fs::path& path() const { return path_; }
 
- private:
+private:
   fs::path path_;
 };
 
@@ -57,7 +57,7 @@ void runJob(BatchJob& job, const std::vector<std::string>& barTable, const std::
   }
 }
 
-}  // namespace
+} // namespace
 
 void runBatch(std::vector<BatchJob>& jobs, const std::vector<std::string>& barTable, unsigned threads,
               const std::optional<fs::path>& exchange, bool progress) {
@@ -77,7 +77,9 @@ void runBatch(std::vector<BatchJob>& jobs, const std::vector<std::string>& barTa
   };
   threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(jobs.size())));
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  for (unsigned t = 1; t < threads; ++t)
+    pool.emplace_back(worker);
   worker();
-  for (auto& t : pool) t.join();
+  for (auto& t : pool)
+    t.join();
 }

@@ -11,11 +11,11 @@
 
 // One calculation of a batch, run on its own model, solver and exchange directory.
 struct BatchJob {
-  std::optional<std::filesystem::path> file;  // none: the window's defaults
+  std::optional<std::filesystem::path> file; // none: the window's defaults
   WindowInputs inputs;
   DesignModel model;
   CalcRun run;
-  std::string error;  // empty when the calculation ran to the end
+  std::string error; // empty when the calculation ran to the end
 };
 
 // Runs every job, `threads` at a time. `exchange` (optional) is a directory under which each job

@@ -59,7 +59,7 @@ fs::path executableDir() {
 std::vector<std::string> barTable(const std::optional<fs::path>& given) {
   if (given) return loadRebarTable(given->string());
   const fs::path found = findBarTable(executableDir());
-  if (!fs::exists(found)) return {};  // manual mode works without a table; automatic mode says so
+  if (!fs::exists(found)) return {}; // manual mode works without a table; automatic mode says so
   return loadRebarTable(found.string());
 }
 
@@ -72,23 +72,27 @@ int solve(const std::vector<std::string>& args) {
 }
 
 void printReport(const BatchJob& job) {
-  for (const auto& l : job.run.report) std::cout << l << "\n";
+  for (const auto& l : job.run.report)
+    std::cout << l << "\n";
   if (job.error.empty() && job.run.barsWritten) {
     std::cout << "配筋回填:\n";
-    for (std::size_t i = 0; i < 4; ++i) std::cout << job.inputs.*kOuterBarEdits[i] << "\n";
-    for (std::size_t i = 0; i < 4; ++i) std::cout << job.inputs.*kInnerBarEdits[i] << "\n";
+    for (std::size_t i = 0; i < 4; ++i)
+      std::cout << job.inputs.*kOuterBarEdits[i] << "\n";
+    for (std::size_t i = 0; i < 4; ++i)
+      std::cout << job.inputs.*kInnerBarEdits[i] << "\n";
   }
 }
 
 void writeSummary(const fs::path& out, const std::vector<BatchJob>& jobs) {
-  std::string text = "\xEF\xBB\xBF" + summaryHeader() + "\r\n";  // BOM: spreadsheets then read UTF-8
+  std::string text = "\xEF\xBB\xBF" + summaryHeader() + "\r\n"; // BOM: spreadsheets then read UTF-8
   for (const auto& job : jobs) {
     const std::string name = job.file ? job.file->string() : "";
     if (!job.error.empty()) {
       text += summaryErrorRow(name, job.error) + "\r\n";
       continue;
     }
-    for (const auto& row : summaryRows(name, job.model, job.run.figures)) text += row + "\r\n";
+    for (const auto& row : summaryRows(name, job.model, job.run.figures))
+      text += row + "\r\n";
   }
   writeFileAtomic(out, text);
 }
@@ -134,7 +138,8 @@ int calc(const std::vector<std::string>& args) {
 
   const std::vector<std::string> table = barTable(bars);
   std::vector<BatchJob> jobs(files.empty() ? 1 : files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) jobs[i].file = files[i];
+  for (std::size_t i = 0; i < files.size(); ++i)
+    jobs[i].file = files[i];
   const bool progress = jobs.size() > 1 && ::isatty(STDERR_FILENO);
   runBatch(jobs, table, threads, exchange, progress);
 
@@ -170,7 +175,7 @@ int calc(const std::vector<std::string>& args) {
   return failed ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   // Report numbers follow the user's number settings, as in the window.

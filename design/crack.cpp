@@ -9,9 +9,9 @@ namespace {
 
 using Ext = long double;
 
-constexpr double kEs = 206000;  // MPa
+constexpr double kEs = 206000; // MPa
 
-}  // namespace
+} // namespace
 
 CrackFace crackFace(double T, double h0, double cover, double ft, double Mk, const tsb& bars) {
   CrackFace f;
@@ -19,7 +19,7 @@ CrackFace crackFace(double T, double h0, double cover, double ft, double Mk, con
   // Effective tension area 0.5·b·T over the full thickness; the stress below uses h0.
   f.rhoTe = static_cast<double>(Ext(bars.area) / (500 * Ext(T)));
   if (f.rhoTe < 0.01) f.rhoTe = 0.01;
-  if (bars.area <= 0) return f;  // no steel: no stress to speak of; the caller reports the face
+  if (bars.area <= 0) return f; // no steel: no stress to speak of; the caller reports the face
   if (Mk == 0) {
     // The limit as Mk -> 0; the formula for ψ would divide by σsk = 0.
     f.sigmaSk = 0;
@@ -29,7 +29,7 @@ CrackFace crackFace(double T, double h0, double cover, double ft, double Mk, con
   }
   f.sigmaSk = static_cast<double>(Ext(Mk) * 1000000 / (0.87L * h0 * bars.area));
   f.psi = static_cast<double>(1.1L - 0.65L * ft / (Ext(f.rhoTe) * f.sigmaSk));
-  if (f.psi < 0.2) f.psi = 0.2;  // no upper cap: values up to 1.1 pass through
+  if (f.psi < 0.2) f.psi = 0.2; // no upper cap: values up to 1.1 pass through
   f.wmax = static_cast<double>((1.9L * cover + 0.08L * f.deq / f.rhoTe) * (2.1L * f.psi * f.sigmaSk) / kEs);
   return f;
 }
@@ -61,7 +61,8 @@ void CALC_CRACK_WIDTH(const DesignModel& model, int I, std::vector<std::string>&
       lines.push_back("该侧未配钢筋 (As = 0 mm2)，无法验算裂缝★★★");
       continue;
     }
-    std::string line = textf("应力 σsk = %0.0f MPa, 不均匀系数 ψ= %0.3f , 裂缝宽度 wmax = %0.3f mm", f.sigmaSk, f.psi, f.wmax);
+    std::string line =
+        textf("应力 σsk = %0.0f MPa, 不均匀系数 ψ= %0.3f , 裂缝宽度 wmax = %0.3f mm", f.sigmaSk, f.psi, f.wmax);
     face.crack = FaceFigures::Crack::Done;
     face.wmax = f.wmax;
     face.crackFails = !(f.wmax < model.WLIM);

@@ -9,8 +9,8 @@ struct FaceFigures {
   enum class Design { NotRun, Done, OverReinforced, NoDepth };
   enum class Crack { NotRun, Done, NoBars, NoDepth };
   Design design = Design::NotRun;
-  double As = 0;           // required steel after the minimum and the factor, mm²/m
-  bool barsShort = false;  // the bars used give less than As
+  double As = 0;          // required steel after the minimum and the factor, mm²/m
+  bool barsShort = false; // the bars used give less than As
   Crack crack = Crack::NotRun;
   double wmax = 0;         // mm
   bool crackFails = false; // wmax at or above the limit

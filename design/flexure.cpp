@@ -33,9 +33,9 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
   const double x = static_cast<double>(Ext(h0) - std::sqrt(D));
   double As = static_cast<double>(1.0L * model.FC * 1000 * x / model.FY);
   const double xi = static_cast<double>(Ext(x) / h0);
-  const double AsMin = static_cast<double>(1000 * Ext(h0) * model.PMIN / 100);  // on b·h0
+  const double AsMin = static_cast<double>(1000 * Ext(h0) * model.PMIN / 100); // on b·h0
   if (As < AsMin) As = AsMin;
-  As = static_cast<double>(Ext(As) * K);  // the minimum is amplified too
+  As = static_cast<double>(Ext(As) * K); // the minimum is amplified too
   const double rho = static_cast<double>(Ext(As) / 1000 / h0 * 100);
   checkFloatFlags(stage);
 
@@ -67,7 +67,7 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
   return true;
 }
 
-}  // namespace
+} // namespace
 
 void CALC_MOMENT_REIN(DesignModel& model, int I, std::vector<std::string>& lines, StoreyFigures* figures) {
   StoreyFigures scratch;

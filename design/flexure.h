@@ -11,5 +11,4 @@
 // block, keeping its old arrangement. Bars short of the requirement (typed, or the table's largest
 // row in automatic mode) are marked "★★★". A wall no thicker than as' is reported, not designed.
 // The figures of both faces go to `figures` when given.
-void CALC_MOMENT_REIN(DesignModel& model, int I, std::vector<std::string>& lines,
-                      StoreyFigures* figures = nullptr);
+void CALC_MOMENT_REIN(DesignModel& model, int I, std::vector<std::string>& lines, StoreyFigures* figures = nullptr);

@@ -9,14 +9,15 @@
 
 namespace {
 
-using Ext = long double;  // x87 extended: every formula is evaluated at 64-bit significand
+using Ext = long double; // x87 extended: every formula is evaluated at 64-bit significand
 
 void subtractSegment(TSTORY& s, double a, double b, double p1, double p2) {
   const SegmentMoments seg = segmentMoments(s.H, a, b, p1, p2);
-  for (int j = 0; j <= 10; ++j) s.MX[j] = static_cast<double>(Ext(s.MX[j]) - seg.m[j]);
+  for (int j = 0; j <= 10; ++j)
+    s.MX[j] = static_cast<double>(Ext(s.MX[j]) - seg.m[j]);
 }
 
-}  // namespace
+} // namespace
 
 void checkStoreyCount(const DesignModel& model) {
   if (model.NSTORY < 1 || model.NSTORY > kMaxStoreys) {
@@ -31,8 +32,8 @@ void GET_MOMENT(DesignModel& model, const std::filesystem::path& dir) {
   for (int k = 1; k <= model.NSTORY; ++k) {
     const std::string line = "output.txt 第 " + std::to_string(k) + " 行";
     if (static_cast<int>(lines.size()) < k) {
-      throw CalcError(line + "（第 " + std::to_string(k) + " 层杆端力）缺失：文件只有 " +
-                      std::to_string(lines.size()) + " 行");
+      throw CalcError(line + "（第 " + std::to_string(k) + " 层杆端力）缺失：文件只有 " + std::to_string(lines.size()) +
+                      " 行");
     }
     GETSTR(lines[static_cast<std::size_t>(k - 1)], STRS);
     // Both are moments the nodes exert on the member, counter-clockwise positive; the bottom one
@@ -47,9 +48,10 @@ void GET_MOMENT(DesignModel& model, const std::filesystem::path& dir) {
 SegmentMoments segmentMoments(double L, double a, double b, double p1, double p2) {
   SegmentMoments r;
   const double c = static_cast<double>(Ext(b) - a);
-  if (c == 0) return r;  // no length, no load: the within-load formula would divide by zero
+  if (c == 0) return r; // no length, no load: the within-load formula would divide by zero
   // Trapezoid = two triangles, resultants p·c·L/2 at c/3 and 2c/3 from the segment start.
-  r.RB = static_cast<double>(Ext(L) * ((Ext(p1) * c / 2) * (Ext(a) + Ext(c) / 3) + (Ext(p2) * c / 2) * (Ext(a) + 2 * Ext(c) / 3)));
+  r.RB = static_cast<double>(
+      Ext(L) * ((Ext(p1) * c / 2) * (Ext(a) + Ext(c) / 3) + (Ext(p2) * c / 2) * (Ext(a) + 2 * Ext(c) / 3)));
   r.RA = static_cast<double>((Ext(p1) + p2) / 2 * c * L - r.RB);
   for (int j = 0; j <= 10; ++j) {
     const double x = static_cast<double>(Ext(j) / 10);
@@ -61,8 +63,8 @@ SegmentMoments segmentMoments(double L, double a, double b, double p1, double p2
       const double MA = static_cast<double>(Ext(r.RA) * a * L);
       const double MB = static_cast<double>(Ext(r.RB) * (1 - Ext(b)) * L);
       // End moments interpolated, plus the segment's own simple-span moment over c·L.
-      m = Ext(MA) + (Ext(MB) - MA) * (Ext(x) - a) / c + Ext(s) * (2 * Ext(p1) + p2) * c * L / 6 -
-          Ext(p1) * s * s / 2 - (Ext(p2) - p1) * s * s * s / (6 * Ext(c) * L);
+      m = Ext(MA) + (Ext(MB) - MA) * (Ext(x) - a) / c + Ext(s) * (2 * Ext(p1) + p2) * c * L / 6 - Ext(p1) * s * s / 2 -
+          (Ext(p2) - p1) * s * s * s / (6 * Ext(c) * L);
     }
     r.m[j] = static_cast<double>(m);
   }
@@ -74,7 +76,8 @@ void CALC_MOMENT(DesignModel& model) {
   guardedStage("弯矩计算", [&] {
     for (int k = 1; k <= model.NSTORY; ++k) {
       TSTORY& s = model.STORY[k];
-      for (int j = 0; j <= 10; ++j) s.MX[j] = static_cast<double>(Ext(s.M1) + Ext(j) / 10 * (Ext(s.M2) - s.M1));
+      for (int j = 0; j <= 10; ++j)
+        s.MX[j] = static_cast<double>(Ext(s.M1) + Ext(j) / 10 * (Ext(s.M2) - s.M1));
       if (s.LTYPE == 3) {
         subtractSegment(s, s.A1, s.AW, s.P1, s.PW);
         subtractSegment(s, s.AW, s.A2, s.PW, s.P2);

@@ -14,8 +14,8 @@ void CALC_MOMENT(DesignModel& model);
 // Simple-span moments of one linearly varying load segment: p1 at a·L to p2 at b·L (fractions
 // from the storey top), span simply supported at both ends. m[j] at x = j/10; sagging positive.
 struct SegmentMoments {
-  double RA = 0;  // top reaction, kN
-  double RB = 0;  // bottom reaction, kN
+  double RA = 0; // top reaction, kN
+  double RB = 0; // bottom reaction, kN
   std::array<double, 11> m{};
 };
 SegmentMoments segmentMoments(double L, double a, double b, double p1, double p2);

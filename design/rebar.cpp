@@ -19,8 +19,10 @@ constexpr const char* kTableName = "rebar_data.dat";
 tsb parseRow(const std::string& line, int fileLine) {
   auto column = [&](std::size_t start, const char* name) {
     std::string_view f = start < line.size() ? std::string_view(line).substr(start, 8) : std::string_view();
-    while (!f.empty() && static_cast<unsigned char>(f.front()) <= 32) f.remove_prefix(1);
-    while (!f.empty() && static_cast<unsigned char>(f.back()) <= 32) f.remove_suffix(1);
+    while (!f.empty() && static_cast<unsigned char>(f.front()) <= 32)
+      f.remove_prefix(1);
+    while (!f.empty() && static_cast<unsigned char>(f.back()) <= 32)
+      f.remove_suffix(1);
     // Every lookup reads every row: the message is built only for a column that fails.
     std::int32_t v = 0;
     const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
@@ -34,7 +36,7 @@ tsb parseRow(const std::string& line, int fileLine) {
   return row;
 }
 
-}  // namespace
+} // namespace
 
 long double roundHalfEven(long double v) {
   const long double f = std::floor(v);
@@ -63,7 +65,8 @@ void getsteelbar(const std::vector<std::string>& REBAR_LIST, int a, tsb& sb) {
   // fail the first lookup, not the one that finally reaches the bad row.
   std::vector<tsb> rows;
   rows.reserve(REBAR_LIST.size() - 1);
-  for (std::size_t i = 1; i < REBAR_LIST.size(); ++i) rows.push_back(parseRow(REBAR_LIST[i], static_cast<int>(i) + 1));
+  for (std::size_t i = 1; i < REBAR_LIST.size(); ++i)
+    rows.push_back(parseRow(REBAR_LIST[i], static_cast<int>(i) + 1));
 
   // Three rules, each overriding the one before; with an unsorted table the last matching pair wins.
   const std::size_t n = rows.size();
@@ -91,12 +94,13 @@ void TEXT_REBAR(const std::string& S, tsb& SB) {
   if (at == std::string::npos) throw CalcError(quoted + " 无效：应写成 d直径@间距，例如 d12@200");
   // The leading letter is skipped whatever it is; a multi-byte one (Φ, ф) is skipped whole.
   std::size_t first = S.empty() ? 0 : 1;
-  while (first < at && (static_cast<unsigned char>(S[first]) & 0xC0) == 0x80) ++first;
+  while (first < at && (static_cast<unsigned char>(S[first]) & 0xC0) == 0x80)
+    ++first;
   const std::size_t dimStart = std::min(first, at);
   const std::int32_t dim = readInt(std::string_view(S).substr(dimStart, at - dimStart), quoted + " 的直径");
   const std::int32_t spacing = readInt(std::string_view(S).substr(at + 1), quoted + " 的间距");
   if (dim == 0 && spacing == 0) {
-    SB = tsb{};  // the face was never designed: no bars
+    SB = tsb{}; // the face was never designed: no bars
     return;
   }
   if (dim < 0) throw CalcError(quoted + " 无效：直径不能为负");

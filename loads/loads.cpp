@@ -7,7 +7,7 @@ double CALC_LOAD(const DesignModel& m, double Z) {
   // Terms are summed in a fixed order: live, soil, buoyant soil, water, dead.
   double live = 0, soil = 0, buoyant = 0, water = 0, dead = 0;
   if (m.WALL_TYPE == 0) {
-    const double zw = m.Z1 + m.Z2;  // water depth below the wall top
+    const double zw = m.Z1 + m.Z2; // water depth below the wall top
     if (Z >= m.Z1) {
       live = m.KA * m.PL * m.GAMMAQ;
       dead = m.KA * m.PD * m.GAMMAG;
@@ -20,7 +20,7 @@ double CALC_LOAD(const DesignModel& m, double Z) {
       water = (Z - m.Z1 - m.Z2) * m.GAMMAW * m.GAMMAG;
     }
   } else {
-    const double zw1 = m.Z2 - m.Z1;  // ground lies Z1 above the wall top
+    const double zw1 = m.Z2 - m.Z1; // ground lies Z1 above the wall top
     live = m.KA * m.PL * m.GAMMAQ;
     dead = m.KA * m.PD * m.GAMMAG;
     soil = Z < zw1 ? m.KA * m.GAMMA * (Z + m.Z1) * m.GAMMAG : m.KA * m.GAMMA * m.Z2 * m.GAMMAG;
@@ -53,8 +53,8 @@ void CALC_STORY_LOAD(DesignModel& m) {
     // A ground surface below storey 1 would need the soil to start inside a lower storey; the
     // straight-line profiles below would then ignore where the soil begins.
     if (m.Z1 > top.H) {
-      throw CalcError(textf("室内外高差 z1 = %0.3f m 大于地下室一层层高 h = %0.3f m：地面低于一层底，无法计算", m.Z1,
-                            top.H));
+      throw CalcError(
+          textf("室内外高差 z1 = %0.3f m 大于地下室一层层高 h = %0.3f m：地面低于一层底，无法计算", m.Z1, top.H));
     }
 
     const double zw = m.Z1 + m.Z2;

@@ -19,7 +19,7 @@ inline constexpr Rgb kRed{255, 0, 0};
 // moves the current position there; textOut puts the text's top-left corner at (x, y) and, with
 // a solid brush, paints the brush colour behind it.
 class Canvas {
- public:
+public:
   virtual ~Canvas() = default;
   virtual int width() const = 0;
   virtual int height() const = 0;

@@ -36,7 +36,8 @@ double scaleFor(double span, double reference, double largestOrdinate) {
 double verticalScale(const DesignModel& m, int height) {
   double span = 0.8 * height;
   double sumH = 0;
-  for (int k = 1; k <= m.NSTORY; ++k) sumH += std::abs(m.STORY[k].H);
+  for (int k = 1; k <= m.NSTORY; ++k)
+    sumH += std::abs(m.STORY[k].H);
   return scaleFor(span, m.DP, sumH);
 }
 
@@ -69,7 +70,7 @@ void storeyAxes(const DesignModel& m, Canvas& c, int x0, double fy) {
 
 std::string label(double v) { return fixedNumber(v, 2); }
 
-}  // namespace
+} // namespace
 
 void DRAW_MODEL(const DesignModel& model, Canvas& canvas) {
   const int width = canvas.width();
@@ -136,7 +137,8 @@ void DRAW_MOMENT(const DesignModel& model, Canvas& canvas) {
     const TSTORY& s = model.STORY[k];
     mmax = std::max(mmax, std::abs(s.M2));
     mmax = std::max(mmax, std::abs(s.M1));
-    for (double mx : s.MX) largestSection = std::max(largestSection, std::abs(mx));
+    for (double mx : s.MX)
+      largestSection = std::max(largestSection, std::abs(mx));
   }
   const double sx = scaleFor(0.4 * width, mmax, largestSection);
   const int x0 = N(0.5 * width);
@@ -165,7 +167,8 @@ void DRAW_MOMENT(const DesignModel& model, Canvas& canvas) {
       return N(0.1 * height + d * fy);
     };
     canvas.moveTo(X(s.MX[0]), Y(0));
-    for (int j = 1; j <= 10; ++j) canvas.lineTo(X(s.MX[j]), Y(j));
+    for (int j = 1; j <= 10; ++j)
+      canvas.lineTo(X(s.MX[j]), Y(j));
 
     int imax = std::clamp(s.IMAX, 0, 10);
     canvas.textOut(X(s.MX[imax]), Y(imax), label(s.MX[imax]));

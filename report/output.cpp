@@ -10,20 +10,23 @@ namespace {
 
 const char* topFixText(const TSTORY& s, int k) {
   switch (s.TOPFIX) {
-    case 0: return "铰接";
-    case 1: return "刚接";
-    case 2: return "自由";
-    default:
-      throw CalcError("地下室(" + std::to_string(k) + ")层层顶约束代码 " + std::to_string(s.TOPFIX) + " 无效");
+  case 0:
+    return "铰接";
+  case 1:
+    return "刚接";
+  case 2:
+    return "自由";
+  default:
+    throw CalcError("地下室(" + std::to_string(k) + ")层层顶约束代码 " + std::to_string(s.TOPFIX) + " 无效");
   }
 }
 
 constexpr const char* kMomentLine = "地下室(%d)层: 顶部M1 = %0.1f kNm, 底部M2 = %0.1f kNm, 正弯矩M3 = %0.1f kNm";
 
-}  // namespace
+} // namespace
 
-bool OUTPUT(DesignModel& model, const ReportWindowState& window, std::vector<std::string>& lines,
-            BarTexts& bars, DesignFigures* figures) {
+bool OUTPUT(DesignModel& model, const ReportWindowState& window, std::vector<std::string>& lines, BarTexts& bars,
+            DesignFigures* figures) {
   auto figuresOf = [figures](int k) { return figures != nullptr ? &(*figures)[static_cast<std::size_t>(k)] : nullptr; };
   if (figures != nullptr) *figures = DesignFigures{};
   lines.clear();
@@ -36,7 +39,8 @@ bool OUTPUT(DesignModel& model, const ReportWindowState& window, std::vector<std
   put("(1) 基本信息: ");
   if (window.wallTypeIndex == 0) put("地下室侧壁计算类型：出地面地下室");
   if (window.wallTypeIndex == 1) put("地下室侧壁计算类型：全埋式地下室");
-  put(textf("混凝土等级 = %s, Ec = %0.0f MPa, fc = %0.1f MPa, ft = %0.2f MPa", model.CGRADE, model.EC, model.FC, model.FT));
+  put(textf("混凝土等级 = %s, Ec = %0.0f MPa, fc = %0.1f MPa, ft = %0.2f MPa", model.CGRADE, model.EC, model.FC,
+            model.FT));
   put(textf("钢筋采用 %s, fy = %0.0f MPa ", model.SGRADE, model.FY));
   put(textf("室内外高差 z1 = %0.3f m, 地下水埋深 z2 = %0.3f m", model.Z1, model.Z2));
   put(textf("填土重度 γ = %0.1f kN/m3, 地下水重度 γw = %0.1f kN/m3", model.GAMMA, model.GAMMAW));
@@ -52,7 +56,8 @@ bool OUTPUT(DesignModel& model, const ReportWindowState& window, std::vector<std
   put("");
   put("(2) 荷载计算(设计值): ");
   for (int k = 1; k <= n; ++k) {
-    put(textf("地下室(%d)层: 顶部荷载p1 = %0.1f kN/m, 底部荷载p2 = %0.1f kN/m", k, model.STORY[k].P1, model.STORY[k].P2));
+    put(textf("地下室(%d)层: 顶部荷载p1 = %0.1f kN/m, 底部荷载p2 = %0.1f kN/m", k, model.STORY[k].P1,
+              model.STORY[k].P2));
   }
   put("");
   put("(3) 弯矩计算");
@@ -68,10 +73,12 @@ bool OUTPUT(DesignModel& model, const ReportWindowState& window, std::vector<std
   }
   put("(4)  配筋计算");
   put("");
-  for (int k = 1; k <= n; ++k) CALC_MOMENT_REIN(model, k, lines, figuresOf(k));
+  for (int k = 1; k <= n; ++k)
+    CALC_MOMENT_REIN(model, k, lines, figuresOf(k));
   put("(5)  裂缝验算");
   put("");
-  for (int k = 1; k <= n; ++k) CALC_CRACK_WIDTH(model, k, lines, figuresOf(k));
+  for (int k = 1; k <= n; ++k)
+    CALC_CRACK_WIDTH(model, k, lines, figuresOf(k));
 
   if (model.REBAR_MODE != 0) return false;
   // Write-back order: outer face of storeys 1..4, then inner face of storeys 1..4; storeys

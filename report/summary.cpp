@@ -29,7 +29,7 @@ void faceStatus(const char* face, const FaceFigures& f, std::vector<std::string>
 std::string asOf(const FaceFigures& f) { return f.design == FaceFigures::Design::Done ? fixed(f.As, 0) : ""; }
 std::string wOf(const FaceFigures& f) { return f.crack == FaceFigures::Crack::Done ? fixed(f.wmax, 3) : ""; }
 
-}  // namespace
+} // namespace
 
 std::string csvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -57,15 +57,28 @@ std::vector<std::string> summaryRows(const std::string& file, const DesignModel&
     std::string status = "ok";
     if (!failed.empty()) {
       status = "★★★";
-      for (std::size_t i = 0; i < failed.size(); ++i) status += (i == 0 ? " " : "; ") + failed[i];
+      for (std::size_t i = 0; i < failed.size(); ++i)
+        status += (i == 0 ? " " : "; ") + failed[i];
     }
-    const std::vector<std::string> cells = {
-        csvField(file),       std::to_string(k),      fixed(s.M1, 2),          fixed(s.M2, 2),
-        fixed(s.M3, 2),       fixed(s.MK2, 2),        fixed(s.MK3, 2),         asOf(f.outer),
-        asOf(f.inner),        bars(s.SBOUT),          std::to_string(s.SBOUT.area), bars(s.SBIN),
-        std::to_string(s.SBIN.area), wOf(f.outer),    wOf(f.inner),            csvField(status)};
+    const std::vector<std::string> cells = {csvField(file),
+                                            std::to_string(k),
+                                            fixed(s.M1, 2),
+                                            fixed(s.M2, 2),
+                                            fixed(s.M3, 2),
+                                            fixed(s.MK2, 2),
+                                            fixed(s.MK3, 2),
+                                            asOf(f.outer),
+                                            asOf(f.inner),
+                                            bars(s.SBOUT),
+                                            std::to_string(s.SBOUT.area),
+                                            bars(s.SBIN),
+                                            std::to_string(s.SBIN.area),
+                                            wOf(f.outer),
+                                            wOf(f.inner),
+                                            csvField(status)};
     std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i) row += (i ? "," : "") + cells[i];
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      row += (i ? "," : "") + cells[i];
     rows.push_back(row);
   }
   return rows;

@@ -10,7 +10,7 @@
 // raster's pixel rules (right and bottom edges and the end pixel of a line excluded) by placing
 // strokes on pixel centres.
 class SvgCanvas : public Canvas {
- public:
+public:
   SvgCanvas(int width, int height);
 
   int width() const override { return w_; }
@@ -30,9 +30,9 @@ class SvgCanvas : public Canvas {
   // Writes str() to `file`; throws CalcError naming the file when it cannot be written.
   void save(const std::filesystem::path& file) const;
 
-  static constexpr int kFontPx = 11;  // 8 pt at 96 dpi
+  static constexpr int kFontPx = 11; // 8 pt at 96 dpi
 
- private:
+private:
   std::string fill() const;
 
   int w_, h_;

@@ -55,8 +55,10 @@ std::string textfV(std::string_view format, const std::vector<TextArg>& args) {
     } else if (k == '0' && i + 2 < format.size() && format[i + 2] == '.') {
       std::size_t j = i + 3;
       int decimals = 0;
-      while (j < format.size() && format[j] >= '0' && format[j] <= '9') decimals = decimals * 10 + (format[j++] - '0');
-      if (j >= format.size() || (format[j] != 'f' && format[j] != 'F')) throw std::logic_error("textf: bad placeholder in " + std::string(format));
+      while (j < format.size() && format[j] >= '0' && format[j] <= '9')
+        decimals = decimals * 10 + (format[j++] - '0');
+      if (j >= format.size() || (format[j] != 'f' && format[j] != 'F'))
+        throw std::logic_error("textf: bad placeholder in " + std::string(format));
       const auto& a = take();
       double v;
       if (std::holds_alternative<double>(a)) {

@@ -19,8 +19,7 @@ using TextArg = std::variant<std::int64_t, double, std::string_view>;
 // throws std::logic_error.
 std::string textfV(std::string_view format, const std::vector<TextArg>& args);
 
-template <class... A>
-std::string textf(std::string_view format, const A&... a) {
+template <class... A> std::string textf(std::string_view format, const A&... a) {
   std::vector<TextArg> args;
   args.reserve(sizeof...(A));
   auto push = [&args](const auto& v) {

@@ -37,7 +37,7 @@ void checkModel(const DesignModel& model) {
   }
 }
 
-}  // namespace
+} // namespace
 
 void BUILD_FILE(const DesignModel& model, const std::filesystem::path& dir) {
   checkModel(model);
@@ -46,12 +46,14 @@ void BUILD_FILE(const DesignModel& model, const std::filesystem::path& dir) {
   std::vector<std::string> lines;
 
   lines.push_back("NNODE," + fmtD(N + 1) + ",");
-  for (int k = 1; k <= N; ++k) lines.push_back(fmtD(k) + "," + e5(0.0) + "," + e5(-STORY[k].ZTOP) + ",");
+  for (int k = 1; k <= N; ++k)
+    lines.push_back(fmtD(k) + "," + e5(0.0) + "," + e5(-STORY[k].ZTOP) + ",");
   lines.push_back(fmtD(N + 1) + "," + e5(0.0) + "," + e5(-STORY[N].ZBOT) + ",");
 
   // Floors: hinged holds x only (roller sliding along y), rigid holds everything, free no line.
   int held = 0;
-  for (int k = 1; k <= N; ++k) held += STORY[k].TOPFIX != 2 ? 1 : 0;
+  for (int k = 1; k <= N; ++k)
+    held += STORY[k].TOPFIX != 2 ? 1 : 0;
   lines.push_back("NFIX," + fmtD(1 + held) + ",");
   int j = 0;
   for (int k = 1; k <= N; ++k) {
@@ -66,8 +68,8 @@ void BUILD_FILE(const DesignModel& model, const std::filesystem::path& dir) {
   lines.push_back("NFRAME," + fmtD(N) + ",");
   for (int k = 1; k <= N; ++k) {
     const double T = STORY[k].T;
-    lines.push_back(fmtD(k) + "," + fmtD(k) + "," + fmtD(k + 1) + "," + e5(model.EC) + "," + e5(stripIx(T)) +
-                    "," + e5(1000 * T));
+    lines.push_back(fmtD(k) + "," + fmtD(k) + "," + fmtD(k + 1) + "," + e5(model.EC) + "," + e5(stripIx(T)) + "," +
+                    e5(1000 * T));
   }
 
   // One load line per linear segment: a storey with the water level inside it has two, meeting

@@ -19,9 +19,7 @@ constexpr int kMaxNodes = TForm400::kMaxEquations / 3;
 
 std::string lineName(std::size_t index) { return "input.txt 第 " + std::to_string(index + 1) + " 行"; }
 
-std::string fieldName(std::size_t index, int field) {
-  return lineName(index) + " 第 " + std::to_string(field) + " 项";
-}
+std::string fieldName(std::size_t index, int field) { return lineName(index) + " 第 " + std::to_string(field) + " 项"; }
 
 // The section header is the last line that begins with the keyword; -1 when there is none.
 long findHeader(const std::vector<std::string>& lines, std::string_view keyword) {
@@ -37,24 +35,28 @@ bool supportFlags(int code, int angle, std::array<std::int32_t, 4>& fix) {
   const bool alongX = angle == 0 || angle == 180 || angle == 360;
   const bool alongY = angle == 90 || angle == 270;
   switch (code) {
-    case 0: fix = {0, 1, 1, 0}; return true;
-    case 3: fix = {0, 1, 1, 1}; return true;
-    case 1:
-      if (alongX) fix = {0, 0, 1, 0};
-      if (alongY) fix = {0, 1, 0, 0};
-      return alongX || alongY;
-    case 2:
-      if (alongX) fix = {0, 0, 1, 1};
-      if (alongY) fix = {0, 1, 0, 1};
-      return alongX || alongY;
-    default: return false;
+  case 0:
+    fix = {0, 1, 1, 0};
+    return true;
+  case 3:
+    fix = {0, 1, 1, 1};
+    return true;
+  case 1:
+    if (alongX) fix = {0, 0, 1, 0};
+    if (alongY) fix = {0, 1, 0, 0};
+    return alongX || alongY;
+  case 2:
+    if (alongX) fix = {0, 0, 1, 1};
+    if (alongY) fix = {0, 1, 0, 1};
+    return alongX || alongY;
+  default:
+    return false;
   }
 }
 
 class ModelReader {
- public:
-  ModelReader(TForm400& solver, std::vector<std::string> lines)
-      : s_(solver), lines_(std::move(lines)) {}
+public:
+  ModelReader(TForm400& solver, std::vector<std::string> lines) : s_(solver), lines_(std::move(lines)) {}
 
   // Header index and record count of a section; count 0 when the section is missing.
   // A count above `most` is refused before anything is sized for it.
@@ -184,13 +186,13 @@ class ModelReader {
     s_.PLOADS = std::move(loads);
   }
 
- private:
+private:
   TForm400& s_;
   std::vector<std::string> lines_;
   std::size_t line_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 int TForm400::GETSTR(std::string_view line) { return ::GETSTR(line, STRS); }
 

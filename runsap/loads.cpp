@@ -34,8 +34,8 @@ Vec6 linearLoad(const TFLOAD& q, double L, double ms, double mc) {
 
   const double g = a + 2 * c / 3;
   const double h = L - g;
-  const double VtI = qd * c / (12 * L3) *
-                     (18 * h * h * L - 12 * h * h * h + c * c * L - 2 * h * c * c - 4 * c * c * c / 45);
+  const double VtI =
+      qd * c / (12 * L3) * (18 * h * h * L - 12 * h * h * h + c * c * L - 2 * h * c * c - 4 * c * c * c / 45);
   const double VtJ = qd * c / 2 - VtI;
   const double NtI = (rd * c / 2) * h / L;
   const double NtJ = rd * c / 2 - NtI;
@@ -61,7 +61,7 @@ Vec6 pointLoad(const TFLOAD& q, double L, double ms, double mc) {
           w * a * a * b / L2};
 }
 
-}  // namespace
+} // namespace
 
 void TForm400::CALC_FRAME_LOAD() {
   for (int j = 1; j <= NFLOAD; ++j) {
@@ -74,16 +74,21 @@ void TForm400::CALC_FRAME_LOAD() {
     const double mc = -std::cos(theta);
     Vec6 F{};
     switch (q.FTYPE) {
-      case 4: F = linearLoad(q, L, ms, mc); break;
-      case 2: F = pointLoad(q, L, ms, mc); break;
-      default:
-        throw CalcError("第 " + std::to_string(j) + " 个杆件荷载的类型 " + std::to_string(q.FTYPE) + " 无效");
+    case 4:
+      F = linearLoad(q, L, ms, mc);
+      break;
+    case 2:
+      F = pointLoad(q, L, ms, mc);
+      break;
+    default:
+      throw CalcError("第 " + std::to_string(j) + " 个杆件荷载的类型 " + std::to_string(q.FTYPE) + " 无效");
     }
     q.F6 = F;
     // G6 = TEᵀ·F6: local end forces turned into global components.
     for (int p = 1; p <= 6; ++p) {
       double sum = 0;
-      for (int k = 1; k <= 6; ++k) sum += TE[k][p] * F[static_cast<std::size_t>(k)];
+      for (int k = 1; k <= 6; ++k)
+        sum += TE[k][p] * F[static_cast<std::size_t>(k)];
       q.G6[static_cast<std::size_t>(p)] = sum;
     }
   }
@@ -95,18 +100,18 @@ void TForm400::FORM_FORCE_ARRAY() {
     TPLOAD& p = PLOADS[static_cast<std::size_t>(i)];
     const double theta = p.ANG * kDegToRad;
     switch (p.FTYPE) {
-      case 0:
-        p.FX = p.P * -std::cos(theta);
-        p.FY = p.P * -std::sin(theta);
-        p.MZ = 0;
-        break;
-      case 1:
-        p.FX = 0;
-        p.FY = 0;
-        p.MZ = -p.P;
-        break;
-      default:
-        throw CalcError("第 " + std::to_string(i) + " 个节点荷载的类型 " + std::to_string(p.FTYPE) + " 无效");
+    case 0:
+      p.FX = p.P * -std::cos(theta);
+      p.FY = p.P * -std::sin(theta);
+      p.MZ = 0;
+      break;
+    case 1:
+      p.FX = 0;
+      p.FY = 0;
+      p.MZ = -p.P;
+      break;
+    default:
+      throw CalcError("第 " + std::to_string(i) + " 个节点荷载的类型 " + std::to_string(p.FTYPE) + " 无效");
     }
     const int n = p.I;
     FG[static_cast<std::size_t>(3 * n - 2)] += p.FX;

@@ -53,7 +53,8 @@ std::string fmtE(double v, int significant) {
   out += 'E';
   out += exp10 < 0 ? '-' : '+';
   std::string e = std::to_string(exp10 < 0 ? -exp10 : exp10);
-  while (e.size() < 3) e.insert(e.begin(), '0');
+  while (e.size() < 3)
+    e.insert(e.begin(), '0');
   out += e;
   return out;
 }
@@ -67,13 +68,14 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
   throw CalcError(where + "：\"" + std::string(s) + "\" 不是有效的" + kind);
 }
 
-}  // namespace
+} // namespace
 
 std::int32_t readInt(std::string_view s, const std::string& where) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
   const std::size_t first = i;
-  while (i < s.size() && isDigit(s[i])) ++i;
+  while (i < s.size() && isDigit(s[i]))
+    ++i;
   if (i == first || i != s.size()) badNumber(s, where, "整数");
   std::string_view body = s[0] == '+' ? s.substr(1) : s;
   std::int32_t v = 0;
@@ -86,17 +88,20 @@ double readReal(std::string_view s, const std::string& where) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
   std::size_t digits = 0;
-  while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+  while (i < s.size() && isDigit(s[i]))
+    ++i, ++digits;
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    while (i < s.size() && isDigit(s[i]))
+      ++i, ++digits;
   }
   if (digits == 0) badNumber(s, where, "实数");
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
     ++i;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
     const std::size_t e0 = i;
-    while (i < s.size() && isDigit(s[i])) ++i;
+    while (i < s.size() && isDigit(s[i]))
+      ++i;
     if (i == e0) badNumber(s, where, "实数");
   }
   if (i != s.size()) badNumber(s, where, "实数");
@@ -110,15 +115,19 @@ double readReal(std::string_view s, const std::string& where) {
 }
 
 int GETSTR(std::string_view line, Strs& STRS) {
-  for (std::size_t k = 1; k < STRS.size(); ++k) STRS[k].clear();
+  for (std::size_t k = 1; k < STRS.size(); ++k)
+    STRS[k].clear();
   int count = 0;
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = line.find(',', start);
-    std::string_view field = line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    std::string_view field =
+        line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     ++count;
-    while (!field.empty() && static_cast<unsigned char>(field.front()) <= 32) field.remove_prefix(1);
-    while (!field.empty() && static_cast<unsigned char>(field.back()) <= 32) field.remove_suffix(1);
+    while (!field.empty() && static_cast<unsigned char>(field.front()) <= 32)
+      field.remove_prefix(1);
+    while (!field.empty() && static_cast<unsigned char>(field.back()) <= 32)
+      field.remove_suffix(1);
     if (count <= 40) STRS[static_cast<std::size_t>(count)] = std::string(field);
     if (comma == std::string_view::npos) break;
     start = comma + 1;

@@ -24,7 +24,7 @@ void rowColumnScales(const matrx2& A, int n, std::vector<double>& rows, std::vec
   }
 }
 
-}  // namespace
+} // namespace
 
 // Gauss-Jordan elimination with full pivoting, building the inverse in place (each pivot column
 // is overwritten by the matching column of the inverse; the final column swaps restore order).
@@ -49,11 +49,12 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
   rowColumnScales(A, n, rowMax, colMax);
 
   const auto size = static_cast<std::size_t>(n) + 1;
-  std::vector<int> mark(size, 0);      // times each column was the pivot column
-  std::vector<int> pivotRow(size, 0);  // per step
+  std::vector<int> mark(size, 0);     // times each column was the pivot column
+  std::vector<int> pivotRow(size, 0); // per step
   std::vector<int> pivotCol(size, 0);
-  std::vector<int> origRow(size, 0);   // which original row now sits at each index
-  for (int i = 1; i <= n; ++i) origRow[i] = i;
+  std::vector<int> origRow(size, 0); // which original row now sits at each index
+  for (int i = 1; i <= n; ++i)
+    origRow[i] = i;
   std::vector<int> freeCols;
   freeCols.reserve(size);
 
@@ -81,7 +82,8 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
     if (q != 0 && p != q) {
       double* rp = A[p];
       double* rq = A[q];
-      for (int l = 1; l <= n; ++l) std::swap(rp[l], rq[l]);
+      for (int l = 1; l <= n; ++l)
+        std::swap(rp[l], rq[l]);
       std::swap(b[p], b[q]);
       std::swap(origRow[p], origRow[q]);
     }
@@ -98,7 +100,8 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
     const double inv = 1.0 / pivot;
     double* rq = A[q];
     rq[q] = 1.0;
-    for (int l = 1; l <= n; ++l) rq[l] *= inv;
+    for (int l = 1; l <= n; ++l)
+      rq[l] *= inv;
     b[q] *= inv;
 
     for (int r = 1; r <= n; ++r) {
@@ -109,7 +112,8 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
       // frames fast.
       if (f == 0) continue;
       ar[q] = 0;
-      for (int l = 1; l <= n; ++l) ar[l] = ar[l] - rq[l] * f;
+      for (int l = 1; l <= n; ++l)
+        ar[l] = ar[l] - rq[l] * f;
       b[r] = b[r] - b[q] * f;
     }
   }
@@ -118,7 +122,8 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
     if (pivotRow[l] == pivotCol[l]) continue;
     const int c1 = pivotRow[l];
     const int c2 = pivotCol[l];
-    for (int r = 1; r <= n; ++r) std::swap(A[r][c1], A[r][c2]);
+    for (int r = 1; r <= n; ++r)
+      std::swap(A[r][c1], A[r][c2]);
   }
 }
 
@@ -132,8 +137,10 @@ void TForm400::SOLVE_GLOBAL_SYS() {
   }
   const std::vector<double> loads = FG;
   GAUSS_JORDAN(KG, NEQ, FG);
-  for (int k = 1; k <= NEQ; ++k) DG[k] = FG[k];
-  for (int k = 1; k <= NEQ; ++k) FG[k] = loads[k];
+  for (int k = 1; k <= NEQ; ++k)
+    DG[k] = FG[k];
+  for (int k = 1; k <= NEQ; ++k)
+    FG[k] = loads[k];
 }
 
 void TForm400::CALC_LOCAL_DEFORMATION(TFRAME& FRAME) {
@@ -147,7 +154,8 @@ void TForm400::CALC_LOCAL_DEFORMATION(TFRAME& FRAME) {
   }
   for (int p = 1; p <= 6; ++p) {
     double sum = 0;
-    for (int k = 1; k <= 6; ++k) sum += TE[p][k] * d[static_cast<std::size_t>(k)];
+    for (int k = 1; k <= 6; ++k)
+      sum += TE[p][k] * d[static_cast<std::size_t>(k)];
     FRAME.D6[static_cast<std::size_t>(p)] = sum;
   }
 }
@@ -156,14 +164,17 @@ void TForm400::CALC_LOCAL_FORCE(TFRAME& FRAME) {
   FRAME_LOCAL_STIFF(FRAME);
   for (int p = 1; p <= 6; ++p) {
     double sum = 0;
-    for (int k = 1; k <= 6; ++k) sum += KE[p][k] * FRAME.D6[static_cast<std::size_t>(k)];
+    for (int k = 1; k <= 6; ++k)
+      sum += KE[p][k] * FRAME.D6[static_cast<std::size_t>(k)];
     FRAME.F6[static_cast<std::size_t>(p)] = sum;
   }
 }
 
 void TForm400::SOLVE_FRAME_FORCE() {
-  for (int m = 1; m <= NFRAME; ++m) CALC_LOCAL_DEFORMATION(FRAMES[static_cast<std::size_t>(m)]);
-  for (int m = 1; m <= NFRAME; ++m) CALC_LOCAL_FORCE(FRAMES[static_cast<std::size_t>(m)]);
+  for (int m = 1; m <= NFRAME; ++m)
+    CALC_LOCAL_DEFORMATION(FRAMES[static_cast<std::size_t>(m)]);
+  for (int m = 1; m <= NFRAME; ++m)
+    CALC_LOCAL_FORCE(FRAMES[static_cast<std::size_t>(m)]);
 }
 
 // Final end forces = forces from the displacements + fixed-end forces of the member's loads
@@ -176,6 +187,7 @@ void TForm400::CALC_FRAME_SECTION_FORCE() {
   for (int j = 1; j <= NFLOAD; ++j) {
     const TFLOAD& q = FLOADS[static_cast<std::size_t>(j)];
     TFRAME& f = FRAMES[static_cast<std::size_t>(q.I)];
-    for (std::size_t k = 1; k <= 6; ++k) f.FF6[k] = f.FF6[k] - q.F6[k];
+    for (std::size_t k = 1; k <= 6; ++k)
+      f.FF6[k] = f.FF6[k] - q.F6[k];
   }
 }

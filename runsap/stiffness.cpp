@@ -21,8 +21,8 @@ void TForm400::SET_SYSTEM() {
 
 // Plane frame member in local axes (x from I to J, y a quarter turn counter-clockwise).
 void TForm400::FRAME_LOCAL_STIFF(TFRAME& FRAME) {
-  const double L = std::sqrt((FRAME.Y2 - FRAME.Y1) * (FRAME.Y2 - FRAME.Y1) +
-                             (FRAME.X2 - FRAME.X1) * (FRAME.X2 - FRAME.X1));
+  const double L =
+      std::sqrt((FRAME.Y2 - FRAME.Y1) * (FRAME.Y2 - FRAME.Y1) + (FRAME.X2 - FRAME.X1) * (FRAME.X2 - FRAME.X1));
   FRAME.LE = L;
   const double EA_L = FRAME.E * FRAME.A / L;
   const double EI_L = FRAME.E * FRAME.IX / L;
@@ -38,7 +38,8 @@ void TForm400::FRAME_LOCAL_STIFF(TFRAME& FRAME) {
       {0, 0, 6 * EI_L2, 2 * EI_L, 0, -6 * EI_L2, 4 * EI_L},
   };
   for (int r = 1; r <= 6; ++r) {
-    for (int c = 1; c <= 6; ++c) KE[r][c] = k[r][c];
+    for (int c = 1; c <= 6; ++c)
+      KE[r][c] = k[r][c];
   }
 }
 
@@ -59,7 +60,8 @@ void TForm400::FRAME_ROTATE_MATRIX(TFRAME& FRAME) {
       {0, 0, 0, 0, 0, 0, 1},
   };
   for (int r = 1; r <= 6; ++r) {
-    for (int k = 1; k <= 6; ++k) TE[r][k] = t[r][k];
+    for (int k = 1; k <= 6; ++k)
+      TE[r][k] = t[r][k];
   }
 }
 
@@ -69,19 +71,23 @@ void TRIPLE_PRODUCT(int m, int n, const matrx2& K, const matrx2& T, matrx2& R) {
   matrx2 W1(rows, cols);
   matrx2 W2(rows, cols);
   for (int r = 1; r <= m; ++r) {
-    for (int c = 1; c <= m; ++c) R[r][c] = 0;
+    for (int c = 1; c <= m; ++c)
+      R[r][c] = 0;
   }
   for (int r = 1; r <= m; ++r) {
-    for (int c = 1; c <= n; ++c) W1[r][c] = T[c][r];
+    for (int c = 1; c <= n; ++c)
+      W1[r][c] = T[c][r];
   }
   for (int r = 1; r <= m; ++r) {
     for (int c = 1; c <= n; ++c) {
-      for (int k = 1; k <= n; ++k) W2[r][c] = W2[r][c] + W1[r][k] * K[k][c];
+      for (int k = 1; k <= n; ++k)
+        W2[r][c] = W2[r][c] + W1[r][k] * K[k][c];
     }
   }
   for (int r = 1; r <= m; ++r) {
     for (int c = 1; c <= m; ++c) {
-      for (int k = 1; k <= n; ++k) R[r][c] = R[r][c] + W2[r][k] * T[k][c];
+      for (int k = 1; k <= n; ++k)
+        R[r][c] = R[r][c] + W2[r][k] * T[k][c];
     }
   }
 }
@@ -92,7 +98,8 @@ void TForm400::FRAME_GLOBAL_STIFF(TFRAME& FRAME) {
   FRAME_ROTATE_MATRIX(FRAME);
   TRIPLE_PRODUCT(6, 6, KE, TE, R);
   for (int r = 1; r <= 6; ++r) {
-    for (int c = 1; c <= 6; ++c) FRAME.K6[r][c] = R[r][c];
+    for (int c = 1; c <= 6; ++c)
+      FRAME.K6[r][c] = R[r][c];
   }
 }
 

@@ -16,7 +16,7 @@ void TRIPLE_PRODUCT(int m, int n, const matrx2& K, const matrx2& T, matrx2& R);
 // The state is public so that every step can be run and inspected on its own; RUN_SAP is the
 // one entry the program uses.
 class TForm400 {
- public:
+public:
   using MessageFn = std::function<void(const std::string&)>;
 
   // Largest system the elimination takes (its pivot bookkeeping is sized for it).
@@ -71,7 +71,7 @@ class TForm400 {
   std::vector<double> FG;
   std::vector<double> DG;
 
- private:
+private:
   std::filesystem::path dir_;
   MessageFn showMessage_;
 };

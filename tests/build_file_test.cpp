@@ -40,7 +40,7 @@ std::vector<std::string> lines(const std::filesystem::path& file) {
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(WallModelFile, TwoStoreyWallGivesExactlyItsSixteenLinesInAnyLocale) {
   const std::string want = crlf(twoStoreyModel());
@@ -61,7 +61,7 @@ TEST(WallModelFile, SupportsFollowTheFloorsAndTheBase) {
     int storeys;
     int topfix[4];
     int base;
-    std::vector<std::string> fix;  // NFIX header and its lines
+    std::vector<std::string> fix; // NFIX header and its lines
   } rows[] = {
       {"cantilever", 1, {2}, 1, {"NFIX,1,", "1,2,3,0,"}},
       {"two free storeys on a hinged base", 2, {2, 2}, 0, {"NFIX,1,", "1,3,0,90,"}},
@@ -80,7 +80,7 @@ TEST(WallModelFile, SupportsFollowTheFloorsAndTheBase) {
     ScratchDir dir;
     BUILD_FILE(m, dir.path());
     const auto got = lines(dir / "input.txt");
-    const std::size_t at = static_cast<std::size_t>(r.storeys) + 2;  // after NNODE and its nodes
+    const std::size_t at = static_cast<std::size_t>(r.storeys) + 2; // after NNODE and its nodes
     ASSERT_GE(got.size(), at + r.fix.size()) << r.name;
     const std::vector<std::string> fix(got.begin() + static_cast<long>(at),
                                        got.begin() + static_cast<long>(at + r.fix.size()));
@@ -104,8 +104,7 @@ TEST(WallModelFile, LoadLinesFollowTheLoadProfile) {
   BUILD_FILE(m, dir.path());
   const auto got = lines(dir / "input.txt");
   const std::vector<std::string> tail(got.end() - 4, got.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"NFLOAD,2,",
-                                            "1,4,0.0000E+000,2.8875E+001,1.2500E-001,1.0000E+000,270.00",
+  EXPECT_EQ(tail, (std::vector<std::string>{"NFLOAD,2,", "1,4,0.0000E+000,2.8875E+001,1.2500E-001,1.0000E+000,270.00",
                                             "2,4,2.8875E+001,6.0000E+001,0.0000E+000,1.0000E+000,270.00", "END"}));
   // IX = 250³·1000/12 = 1302083333.3 mm⁴
   EXPECT_EQ(got[9], "1,1,2,3.2500E+004,1.3021E+009,2.5000E+005");

@@ -26,13 +26,14 @@ struct Result {
 // Runs the CLI with `args` (already shell-quoted) from `cwd`, in the C locale.
 Result runCli(const std::string& args, const fs::path& cwd = fs::temp_directory_path()) {
   const fs::path errFile = fs::temp_directory_path() / ("tervalin-cli-err-" + std::to_string(::getpid()));
-  const std::string cmd = "cd '" + cwd.string() + "' && LC_ALL=C '" + TERVALIN_CLI + "' " + args + " 2>'" +
-                          errFile.string() + "'";
+  const std::string cmd =
+      "cd '" + cwd.string() + "' && LC_ALL=C '" + TERVALIN_CLI + "' " + args + " 2>'" + errFile.string() + "'";
   Result r;
   FILE* p = ::popen(cmd.c_str(), "r");
   std::array<char, 4096> buf{};
   std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+    r.out.append(buf.data(), n);
   const int st = ::pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   std::ifstream e(errFile);
@@ -63,7 +64,7 @@ struct Scratch {
   ~Scratch() { fs::remove_all(dir); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Cli, CalcOnTheDefaultsPrintsTheGoldenReportAndTheChosenBars) {
   const std::string bars = "--bars '" + (kSource / "data/rebar_data.dat").string() + "'";
@@ -83,7 +84,8 @@ TEST(Cli, SecondRunOnTheWrittenBackBarsGivesTheSameReport) {
   ASSERT_NE(pos, std::string::npos);
   std::vector<std::string> chosen;
   std::istringstream tail(first.out.substr(pos + std::string("配筋回填:\n").size()));
-  for (std::string l; std::getline(tail, l);) chosen.push_back(l);
+  for (std::string l; std::getline(tail, l);)
+    chosen.push_back(l);
   ASSERT_EQ(chosen.size(), 8u);
 
   WindowInputs in;
@@ -99,8 +101,8 @@ TEST(Cli, SecondRunOnTheWrittenBackBarsGivesTheSameReport) {
 
 TEST(Cli, ExchangeDirectoryHoldsTheDesignPassFiles) {
   Scratch s("exchange");
-  const Result r = runCli("calc --exchange '" + s.dir.string() + "' --bars '" +
-                          (kSource / "data/rebar_data.dat").string() + "'");
+  const Result r =
+      runCli("calc --exchange '" + s.dir.string() + "' --bars '" + (kSource / "data/rebar_data.dat").string() + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto model = readTextLines(s.dir / "input.txt");
   EXPECT_EQ(model.front(), "NNODE,5,");
@@ -123,7 +125,7 @@ TEST(Cli, ErrorsAndUsage) {
   r = runCli("calc missing.twall", s.dir);
   EXPECT_EQ(r.status, 1);
 
-  r = runCli("solve", s.dir);  // no input.txt here
+  r = runCli("solve", s.dir); // no input.txt here
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
 
@@ -166,7 +168,7 @@ TEST(Cli, BatchSummaryOfTheExamples) {
   const std::string files = " defaults.twall buried-two-storey.twall three-storey-water-in-2.twall";
   const Result r = runCli("calc" + files + " --summary out.csv -j 2" + bars, s.dir);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "");  // with a summary, several reports are not printed
+  EXPECT_EQ(r.out, ""); // with a summary, several reports are not printed
   EXPECT_EQ(readFile(s.dir / "out.csv"), readFile(kSource / "tests/golden/summary.csv"));
 
   // Without a summary each report is printed under its file name, in the files' order.
@@ -192,8 +194,9 @@ TEST(Cli, BatchWithABrokenFileReportsItAndGoesOn) {
   EXPECT_EQ(csv.rfind("\xEF\xBB\xBF文件,层,", 0), 0u);
   std::vector<std::string> rows;
   std::istringstream in(csv);
-  for (std::string l; std::getline(in, l);) rows.push_back(l);
-  ASSERT_EQ(rows.size(), 1u + 4u + 1u + 1u);  // header, four storeys of a, one row each for b and missing
+  for (std::string l; std::getline(in, l);)
+    rows.push_back(l);
+  ASSERT_EQ(rows.size(), 1u + 4u + 1u + 1u); // header, four storeys of a, one row each for b and missing
   EXPECT_EQ(rows[1].rfind("a.twall,1,", 0), 0u);
   EXPECT_EQ(rows[5].rfind("b.twall,,", 0), 0u);
   EXPECT_NE(rows[5].find("thick"), std::string::npos);

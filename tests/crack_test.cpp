@@ -30,7 +30,7 @@ Lines check(const DesignModel& m) {
 
 const tsb d12at150{12, 150, 754};
 
-}  // namespace
+} // namespace
 
 TEST(CrackWidth, WorkedFiguresAndTheBlockLayout) {
   // ρte = 754/200000 raised to 0.01; σsk = 70e6/(0.87·375·754) = 284.6; ψ = 0.709; wmax = 0.256.
@@ -43,8 +43,8 @@ TEST(CrackWidth, WorkedFiguresAndTheBlockLayout) {
                           "地下室(1)层裂缝验算:",
                           "外侧弯矩 Mk = 70.0 kNm, deq = 12 mm, pte = 0.010",
                           "应力 σsk = 285 MPa, 不均匀系数 ψ= 0.709 , 裂缝宽度 wmax = 0.256 mm",
-                          "内侧弯矩 Mk = 70.0 kNm, deq = 20 mm, pte = 0.013",  // 2513/200000, above the bound
-                          "应力 σsk = 85 MPa, 不均匀系数 ψ= 0.200 , 裂缝宽度 wmax = 0.027 mm",  // ψ from 0.064
+                          "内侧弯矩 Mk = 70.0 kNm, deq = 20 mm, pte = 0.013", // 2513/200000, above the bound
+                          "应力 σsk = 85 MPa, 不均匀系数 ψ= 0.200 , 裂缝宽度 wmax = 0.027 mm", // ψ from 0.064
                           "",
                       }));
 }
@@ -87,6 +87,7 @@ TEST(CrackWidth, ZeroMomentNoBarsAndNoEffectiveDepthGiveClearLines) {
                }));
 
   DesignModel thin = withFaces(70, d12at150, 35, d12at150);
-  thin.STORY[1].T = 20;  // h0 = -5
-  EXPECT_EQ(check(thin), (Lines{"地下室(1)层裂缝验算:", "有效高度 ho = -5 mm ≤ 0 (墙厚不大于 as')，无法验算裂缝★★★", ""}));
+  thin.STORY[1].T = 20; // h0 = -5
+  EXPECT_EQ(check(thin),
+            (Lines{"地下室(1)层裂缝验算:", "有效高度 ho = -5 mm ≤ 0 (墙厚不大于 as')，无法验算裂缝★★★", ""}));
 }

@@ -29,7 +29,10 @@ DesignModel defaultDesignLoads() {
   m.GAMMAQ = 1.4;
   m.NSTORY = 4;
   m.DP = 16;
-  struct Row { int ltype; double a1, p1, aw, pw, p2; };
+  struct Row {
+    int ltype;
+    double a1, p1, aw, pw, p2;
+  };
   const Row rows[4] = {{2, 0.125, 3.36, 0, 0, 28.875},
                        {2, 0, 28.875, 0, 0, 58.035},
                        {3, 0, 58.035, 0.125, 61.68, 124.5225},
@@ -84,7 +87,7 @@ bool hasRedLine(const RecordingCanvas& c, Pt a, Pt b) {
   return false;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LoadDiagram, DefaultDesignLoadsLandOnTheirPixels) {
   DesignModel m = defaultDesignLoads();
@@ -113,8 +116,7 @@ TEST(LoadDiagram, DefaultDesignLoadsLandOnTheirPixels) {
   EXPECT_EQ(levels, (std::vector<int>{30, 91, 152, 212, 273}));
   auto dots = c.of(Kind::Ellipse);
   ASSERT_EQ(dots.size(), 8u);
-  EXPECT_EQ((std::vector<int>{dots[0].x1, dots[0].y1, dots[0].x2, dots[0].y2}),
-            (std::vector<int>{155, 88, 161, 94}));
+  EXPECT_EQ((std::vector<int>{dots[0].x1, dots[0].y1, dots[0].x2, dots[0].y2}), (std::vector<int>{155, 88, 161, 94}));
   EXPECT_EQ(dots[0].brush, kBlack);
   EXPECT_EQ(dots[0].pen, kBlue);
 
@@ -128,9 +130,12 @@ TEST(LoadDiagram, DefaultDesignLoadsLandOnTheirPixels) {
   EXPECT_TRUE(hasRedLine(c, {156, 38}, {158, 38}));
   EXPECT_TRUE(hasRedLine(c, {40, 273}, {158, 273}));
 
-  struct Label { const char* text; Pt at; };
-  for (const Label& l : {Label{"3.36", {156, 38}}, Label{"61.68", {121, 159}},
-                         Label{"196.34", {40, 273}}, Label{"28.88", {141, 91}}}) {
+  struct Label {
+    const char* text;
+    Pt at;
+  };
+  for (const Label& l :
+       {Label{"3.36", {156, 38}}, Label{"61.68", {121, 159}}, Label{"196.34", {40, 273}}, Label{"28.88", {141, 91}}}) {
     const auto* t = c.findText(l.text);
     ASSERT_NE(t, nullptr) << l.text;
     EXPECT_EQ((Pt{t->x1, t->y1}), l.at) << l.text;
@@ -148,9 +153,8 @@ TEST(MomentDiagram, SingleStoreyCurveAndLabels) {
   EXPECT_TRUE(hasRedLine(c, {74, 30}, {124, 30}));
   EXPECT_TRUE(hasRedLine(c, {25, 273}, {124, 273}));
 
-  const std::vector<Pt> curve{{74, 30},   {105, 55}, {127, 79}, {142, 103},
-                              {149, 127}, {148, 152}, {139, 176}, {123, 200},
-                              {98, 224},  {65, 248},  {25, 273}};
+  const std::vector<Pt> curve{{74, 30},   {105, 55},  {127, 79}, {142, 103}, {149, 127}, {148, 152},
+                              {139, 176}, {123, 200}, {98, 224}, {65, 248},  {25, 273}};
   for (std::size_t j = 1; j < curve.size(); ++j)
     EXPECT_TRUE(hasRedLine(c, curve[j - 1], curve[j])) << "segment " << j;
 
@@ -194,12 +198,13 @@ TEST(Diagrams, DegenerateScalesStillDrawOnTheSurface) {
   };
   DesignModel noLoad = defaultDesignLoads();
   noLoad.PL = noLoad.GAMMA = noLoad.GAMMA1 = noLoad.GAMMAW = 0;
-  for (int k = 1; k <= 4; ++k) noLoad.STORY[k].P1 = noLoad.STORY[k].P2 = noLoad.STORY[k].PW = 0;
+  for (int k = 1; k <= 4; ++k)
+    noLoad.STORY[k].P1 = noLoad.STORY[k].P2 = noLoad.STORY[k].PW = 0;
 
-  DesignModel baseLoadOnly = defaultDesignLoads();  // all corners loaded, base load zero
+  DesignModel baseLoadOnly = defaultDesignLoads(); // all corners loaded, base load zero
   baseLoadOnly.GAMMA = baseLoadOnly.GAMMA1 = baseLoadOnly.GAMMAW = baseLoadOnly.PL = 0;
 
-  DesignModel hinged = singleStoreyMoments();  // hinged at both ends: end moments are round-off
+  DesignModel hinged = singleStoreyMoments(); // hinged at both ends: end moments are round-off
   hinged.STORY[1].M1 = 1e-15;
   hinged.STORY[1].M2 = -3e-16;
   hinged.STORY[1].MX = {0, -7.2, -12.8, -16.8, -19.2, -20, -19.2, -16.8, -12.8, -7.2, 0};
@@ -210,8 +215,8 @@ TEST(Diagrams, DegenerateScalesStillDrawOnTheSurface) {
   nothing.STORY[1].MX = {};
   nothing.STORY[1].IMAX = 10;
 
-  for (const Case& cs : {Case{"no load", noLoad}, Case{"zero base load", baseLoadOnly},
-                         Case{"hinged span", hinged}, Case{"no moment", nothing}}) {
+  for (const Case& cs : {Case{"no load", noLoad}, Case{"zero base load", baseLoadOnly}, Case{"hinged span", hinged},
+                         Case{"no moment", nothing}}) {
     RecordingCanvas load(198, 303), moment(247, 303);
     ASSERT_NO_THROW(DRAW_MODEL(cs.model, load)) << cs.name;
     ASSERT_NO_THROW(DRAW_MOMENT(cs.model, moment)) << cs.name;
@@ -237,8 +242,7 @@ TEST(SvgCanvas, WritesTheDiagramAsAnSvgDocument) {
   SvgCanvas svg(247, 303);
   DRAW_MOMENT(singleStoreyMoments(), svg);
   std::string doc = svg.str();
-  EXPECT_NE(doc.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"247\" height=\"303\""),
-            std::string::npos);
+  EXPECT_NE(doc.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"247\" height=\"303\""), std::string::npos);
   EXPECT_NE(doc.find("弯矩图(kNm)"), std::string::npos);
   EXPECT_NE(doc.find(">-5.20</text>"), std::string::npos);
   EXPECT_NE(doc.find("WenQuanYi Micro Hei"), std::string::npos);

@@ -24,7 +24,7 @@ DesignModel withMoments(double m2, double m3) {
   return m;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FlexureDesign, WorkedFiguresAndTheMinimumSteel) {
   // h0 = 375: M = 100 gives x = 14.23, As = 755.07 (> As,min = 750); M = 50 gives 373.9, raised to 750.
@@ -54,8 +54,8 @@ TEST(FlexureDesign, ZeroNegativeAndAmplifiedMoments) {
   k.STORY[1].KOUT = 1.2;
   k.STORY[1].KIN = 1.2;
   const Lines a = design(k);
-  EXPECT_EQ(a[2], "配筋系数 = 1.20, 配筋 As = 906 mm2, ps = 0.24%, 配筋 d14@150 (As = 1026 mm2)");  // 1.2 × 755.07
-  EXPECT_EQ(a[4], "配筋系数 = 1.20, 配筋 As = 900 mm2, ps = 0.24%, 配筋 d14@150 (As = 1026 mm2)");  // 1.2 × As,min
+  EXPECT_EQ(a[2], "配筋系数 = 1.20, 配筋 As = 906 mm2, ps = 0.24%, 配筋 d14@150 (As = 1026 mm2)"); // 1.2 × 755.07
+  EXPECT_EQ(a[4], "配筋系数 = 1.20, 配筋 As = 900 mm2, ps = 0.24%, 配筋 d14@150 (As = 1026 mm2)"); // 1.2 × As,min
 }
 
 TEST(FlexureDesign, OverReinforcedFacesCutTheBlockShortAndKeepTheirOldBars) {
@@ -87,7 +87,7 @@ TEST(FlexureDesign, OverReinforcedFacesCutTheBlockShortAndKeepTheirOldBars) {
 }
 
 TEST(FlexureDesign, AutomaticModeMarksARequirementAboveTheWholeTable) {
-  DesignModel m = withMoments(200, 0);  // As ≈ 1537 > 1026, the largest row
+  DesignModel m = withMoments(200, 0); // As ≈ 1537 > 1026, the largest row
   const Lines l = design(m);
   EXPECT_EQ(l[2].substr(l[2].size() - 9), "★★★") << l[2];
   EXPECT_NE(l[2].find("配筋 d14@150 (As = 1026 mm2)★★★"), std::string::npos) << l[2];
@@ -102,19 +102,20 @@ TEST(FlexureDesign, ManualModeTestsEachTypedAreaAgainstTheUnroundedRequirement) 
     bool flagged;
   } cases[] = {
       {"754 against 755.07", 100, 754, true},
-      {"equal to the requirement", 0, 750, false},  // As,min = 750 exactly
+      {"equal to the requirement", 0, 750, false}, // As,min = 750 exactly
       {"one below it", 0, 749, true},
       {"above it", 100, 808, false},
   };
   for (const auto& c : cases) {
     DesignModel m = withMoments(c.m2, 0);
     m.REBAR_MODE = 1;
-    m.REBAR_LIST.clear();  // manual mode never looks at the table
+    m.REBAR_LIST.clear(); // manual mode never looks at the table
     m.STORY[1].SBOUT_M = {12, 150, c.typed};
     m.STORY[1].SBIN_M = {25, 100, 4909};
     const Lines l = design(m);
-    const std::string want = "配筋 As = " + std::string(c.m2 == 0 ? "750" : "755") + " mm2, ps = 0.20%, 配筋 d12@150 (As = " +
-                             std::to_string(c.typed) + " mm2)" + (c.flagged ? "★★★" : "");
+    const std::string want = "配筋 As = " + std::string(c.m2 == 0 ? "750" : "755") +
+                             " mm2, ps = 0.20%, 配筋 d12@150 (As = " + std::to_string(c.typed) + " mm2)" +
+                             (c.flagged ? "★★★" : "");
     EXPECT_EQ(l[2], "配筋系数 = 1.00, " + want) << c.name;
     EXPECT_EQ(l[4], "配筋系数 = 1.00, 配筋 As = 750 mm2, ps = 0.20%, 配筋 d25@100 (As = 4909 mm2)") << c.name;
     EXPECT_EQ(m.STORY[1].SBOUT.area, c.typed);
@@ -124,7 +125,7 @@ TEST(FlexureDesign, ManualModeTestsEachTypedAreaAgainstTheUnroundedRequirement) 
 
 TEST(FlexureDesign, NoEffectiveDepthIsReportedNotComputed) {
   DesignModel m = withMoments(0, 0);
-  m.STORY[1].T = 25;  // h0 = 0: ξ would be 0/0
+  m.STORY[1].T = 25; // h0 = 0: ξ would be 0/0
   EXPECT_EQ(design(m), (Lines{"地下室(1)层弯矩配筋计算:", "有效高度 ho = 0 mm ≤ 0 (墙厚不大于 as')，无法配筋★★★"}));
 }
 
@@ -133,7 +134,7 @@ TEST(FlexureDesign, AnEmptyTableOrAZeroSteelStrengthIsAnError) {
   m.REBAR_LIST = {"header only"};
   Lines lines;
   EXPECT_THROW(CALC_MOMENT_REIN(m, 1, lines), CalcError);
-  EXPECT_EQ(lines.size(), 2u);  // heading and M-line stay
+  EXPECT_EQ(lines.size(), 2u); // heading and M-line stay
 
   DesignModel f = withMoments(100, 50);
   f.FY = 0;

@@ -18,7 +18,7 @@ std::string errorOf(WindowInputs in) {
   return "";
 }
 
-}  // namespace
+} // namespace
 
 TEST(Input, WindowDefaults) {
   WindowInputs in;
@@ -53,10 +53,10 @@ TEST(Input, GroundwaterClampWritesWholeMillimetresBack) {
   } rows[] = {
       {0, "4000", "500", "8000", 3.5, "3500"},
       {1, "4000", "500", "8000", 4.5, "4500"},
-      {0, "4000", "500", "3500", 3.5, "3500"},      // exactly at the base: untouched
+      {0, "4000", "500", "3500", 3.5, "3500"}, // exactly at the base: untouched
       {0, "2900", "700", "3000", 2.9 - 0.7, "2200"},
       {0, "4000", "500", "9000.4", 3.5, "3500"},
-      {0, "4000", "499.6", "9000", 4.0 - 0.4996, "3500"},  // 3500.4 shown rounded
+      {0, "4000", "499.6", "9000", 4.0 - 0.4996, "3500"}, // 3500.4 shown rounded
   };
   for (const auto& r : rows) {
     WindowInputs in;
@@ -83,7 +83,7 @@ TEST(Input, NotANumberNamesTheFirstBadFieldByItsLabel) {
       {&WindowInputs::Edit1, "nan", "填土的重度γ(kN/m3)"},
       {&WindowInputs::Edit2, "0x10", "水的重度γw(kN/m3)"},
       {&WindowInputs::Edit15, "", "保护层厚度c(mm)"},
-      {&WindowInputs::Edit14, "4o0", "地下室四层 墙厚"},  // hidden rows are read too
+      {&WindowInputs::Edit14, "4o0", "地下室四层 墙厚"}, // hidden rows are read too
       {&WindowInputs::Edit33, "1e", "最小配筋率pmin%"},
   };
   for (const auto& r : rows) {

@@ -50,7 +50,7 @@ void expectProfiles(const DesignModel& m, const std::vector<Profile>& want) {
   }
 }
 
-}  // namespace
+} // namespace
 
 TEST(StoreyLoads, DefaultWallCharacteristicPass) {
   DesignModel m = defaultWall(0, 1.0, 1.0);
@@ -83,7 +83,7 @@ TEST(LoadIntensity, TermsSwitchOnAtTheGroundAndAtTheWaterTable) {
   DesignModel m = defaultWall(0, 1.0, 1.0);
   m.PD = 5;
   EXPECT_DOUBLE_EQ(CALC_LOAD(m, 0.4999), 0.0);
-  EXPECT_DOUBLE_EQ(CALC_LOAD(m, 0.5), 0.3 * 8 + 0.3 * 5);  // surcharges alone at the ground
+  EXPECT_DOUBLE_EQ(CALC_LOAD(m, 0.5), 0.3 * 8 + 0.3 * 5); // surcharges alone at the ground
   // At the water table: no buoyant soil and no water yet.
   EXPECT_NEAR(CALC_LOAD(m, 8.5), 2.4 + 1.5 + 0.3 * 18 * 8.0, 1e-12);
   EXPECT_NEAR(CALC_LOAD(m, 12.0), 2.4 + 43.2 + 11.55 + 35.0 + 1.5, 1e-12);
@@ -98,7 +98,8 @@ TEST(StoreyLoads, WaterOnABoundaryOrAtTheBaseGivesNoBreak) {
     DesignModel m = defaultWall(0, 1.0, 1.0);
     m.Z2 = r.z2;
     CALC_STORY_LOAD(m);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(m.STORY[k].LTYPE, 2) << r.name << ", storey " << k;
+    for (int k = 1; k <= 4; ++k)
+      EXPECT_EQ(m.STORY[k].LTYPE, 2) << r.name << ", storey " << k;
   }
 }
 
@@ -118,7 +119,7 @@ TEST(StoreyLoads, ClampedWaterOneUlpBelowTheBaseMarksNoStorey) {
   m.STORY[1].H = 2.9;
   m.STORY[1].ZBOT = 2.9;
   m.Z1 = 0.7;
-  m.Z2 = 2.9 - 0.7;  // what the groundwater clamp leaves
+  m.Z2 = 2.9 - 0.7; // what the groundwater clamp leaves
   ASSERT_GT(m.Z1 + m.Z2, 2.9);
   CALC_STORY_LOAD(m);
   EXPECT_EQ(m.STORY[1].LTYPE, 2);

@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 struct ResultFile {
   fs::path dir;
   explicit ResultFile(const std::string& text) {
-    dir = fs::temp_directory_path() / ("tervalin-moment-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("tervalin-moment-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     std::ofstream(dir / "output.txt", std::ios::binary) << text;
   }
@@ -34,7 +35,8 @@ std::string errorOf(DesignModel& m, const fs::path& dir) {
 }
 
 void expectNear(const std::array<double, 11>& got, const std::array<double, 11>& want, double tol, const char* what) {
-  for (int j = 0; j <= 10; ++j) EXPECT_NEAR(got[j], want[j], tol) << what << " j = " << j;
+  for (int j = 0; j <= 10; ++j)
+    EXPECT_NEAR(got[j], want[j], tol) << what << " j = " << j;
 }
 
 TSTORY loaded(double a1, double p1, double p2, double m1, double m2) {
@@ -50,16 +52,15 @@ TSTORY loaded(double a1, double p1, double p2, double m1, double m2) {
   return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(GetMoment, TakesField3AndMinusField6OfEachStoreyLine) {
-  ResultFile f(
-      "0.00000E+000,4.50000E+001,2.25000E+001,0.00000E+000,4.50000E+001,-2.25000E+001,\r\n"
-      "1.0E0,2,-3.125E+001,4,5,7.5E+000,\n"
-      "9,9,9,9,9,9,\n");
+  ResultFile f("0.00000E+000,4.50000E+001,2.25000E+001,0.00000E+000,4.50000E+001,-2.25000E+001,\r\n"
+               "1.0E0,2,-3.125E+001,4,5,7.5E+000,\n"
+               "9,9,9,9,9,9,\n");
   DesignModel m;
   m.NSTORY = 2;
-  m.STORY[3].M1 = 77;  // beyond NSTORY: untouched
+  m.STORY[3].M1 = 77; // beyond NSTORY: untouched
   GET_MOMENT(m, f.dir);
   EXPECT_DOUBLE_EQ(m.STORY[1].M1, 22.5);
   EXPECT_DOUBLE_EQ(m.STORY[1].M2, 22.5);
@@ -96,9 +97,21 @@ TEST(SegmentMoments, ReactionsAndSectionMomentsOfTheWorkedStoreys) {
     double a, b, p1, p2, RA, RB;
     std::array<double, 11> m;
   } cases[] = {
-      {"storey 2", 0, 1, 21.30, 42.90, 57.0, 71.4,
+      {"storey 2",
+       0,
+       1,
+       21.30,
+       42.90,
+       57.0,
+       71.4,
        {0, 21.0384, 38.3232, 51.5088, 60.2496, 64.2000, 63.0144, 56.3472, 43.8528, 25.1856, 0}},
-      {"storey 1", 0.125, 1, 2.40, 21.30, 13.321875, 28.153125,
+      {"storey 1",
+       0.125,
+       1,
+       2.40,
+       21.30,
+       13.321875,
+       28.153125,
        {0, 5.3287, 10.5252, 15.0895, 18.6651, 20.9062, 21.4674, 20.0029, 16.1673, 9.6149, 0}},
       {"uniform", 0, 1, 10, 10, 20, 20, {0, 7.2, 12.8, 16.8, 19.2, 20.0, 19.2, 16.8, 12.8, 7.2, 0}},
   };
@@ -106,12 +119,13 @@ TEST(SegmentMoments, ReactionsAndSectionMomentsOfTheWorkedStoreys) {
     const SegmentMoments s = segmentMoments(4.0, c.a, c.b, c.p1, c.p2);
     EXPECT_NEAR(s.RA, c.RA, 1e-9) << c.name;
     EXPECT_NEAR(s.RB, c.RB, 1e-9) << c.name;
-    expectNear(s.m, c.m, 1e-4, c.name);  // figures to four decimals
+    expectNear(s.m, c.m, 1e-4, c.name); // figures to four decimals
   }
   const SegmentMoments zero = segmentMoments(4.0, 0.125, 0.125, 2.4, 2.4);
   EXPECT_EQ(zero.RA, 0);
   EXPECT_EQ(zero.RB, 0);
-  for (double v : zero.m) EXPECT_EQ(v, 0);
+  for (double v : zero.m)
+    EXPECT_EQ(v, 0);
 }
 
 TEST(SegmentMoments, ALoadStartOnASectionCountsAsWithinTheLoad) {
@@ -123,29 +137,32 @@ TEST(SegmentMoments, ALoadStartOnASectionCountsAsWithinTheLoad) {
 TEST(CalcMoment, EndMomentLineMinusSpanMomentsGivesMXAndTheSpanMoment) {
   DesignModel m;
   m.NSTORY = 4;
-  m.STORY[1] = loaded(0, 21.30, 42.90, 30, 50);  // storey 2's figures
+  m.STORY[1] = loaded(0, 21.30, 42.90, 30, 50); // storey 2's figures
   m.STORY[2] = loaded(0, 10, 10, 0, 0);
-  m.STORY[3] = loaded(0, 0, 0, 5, 5);  // all sections tie: the deepest wins
-  TSTORY& two = m.STORY[4];            // storey 3: two segments meeting at the water level
+  m.STORY[3] = loaded(0, 0, 0, 5, 5); // all sections tie: the deepest wins
+  TSTORY& two = m.STORY[4];           // storey 3: two segments meeting at the water level
   two = loaded(0, 42.90, 92.15, 0, 0);
   two.LTYPE = 3;
   two.AW = 0.125;
   two.PW = 45.60;
   CALC_MOMENT(m);
 
-  expectNear(m.STORY[1].MX, {30, 10.9616, -4.3232, -15.5088, -22.2496, -24.2000, -21.0144, -12.3472, 2.1472, 22.8144, 50},
-             1e-4, "storey 2");
+  expectNear(m.STORY[1].MX,
+             {30, 10.9616, -4.3232, -15.5088, -22.2496, -24.2000, -21.0144, -12.3472, 2.1472, 22.8144, 50}, 1e-4,
+             "storey 2");
   EXPECT_NEAR(m.STORY[1].M3, -24.2, 1e-9);
   EXPECT_EQ(m.STORY[1].IMAX, 5);
 
   EXPECT_NEAR(m.STORY[2].M3, -20.0, 1e-12);
   EXPECT_EQ(m.STORY[2].IMAX, 5);
 
-  for (double v : m.STORY[3].MX) EXPECT_EQ(v, 5);
+  for (double v : m.STORY[3].MX)
+    EXPECT_EQ(v, 5);
   EXPECT_EQ(m.STORY[3].M3, 5);
   EXPECT_EQ(m.STORY[3].IMAX, 10);
 
-  expectNear(two.MX, {0, -42.2356, -77.2261, -104.2808, -122.5500, -131.1823, -129.3266, -116.1318, -90.7465, -52.3197, 0},
+  expectNear(two.MX,
+             {0, -42.2356, -77.2261, -104.2808, -122.5500, -131.1823, -129.3266, -116.1318, -90.7465, -52.3197, 0},
              1e-4, "storey 3");
   const SegmentMoments upper = segmentMoments(4.0, 0, 0.125, 42.90, 45.60);
   const SegmentMoments lower = segmentMoments(4.0, 0.125, 1, 45.60, 92.15);
@@ -167,7 +184,7 @@ TEST(CalcMoment, AZeroLengthFirstSegmentChangesNothing) {
   CALC_MOMENT(single);
   EXPECT_EQ(split.STORY[1].MX, single.STORY[1].MX);
   EXPECT_EQ(split.STORY[1].IMAX, single.STORY[1].IMAX);
-  EXPECT_EQ(single.STORY[1].MX[0], -3);  // above the load: the end moment itself
+  EXPECT_EQ(single.STORY[1].MX[0], -3); // above the load: the end moment itself
 }
 
 TEST(CalcMoment, OverflowIsAnErrorNotAnInfinity) {

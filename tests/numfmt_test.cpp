@@ -13,13 +13,14 @@ TEST(ExchangeNumbers, ScientificFormsHaveThreeDigitExponentsAndRoundHalfUp) {
     int sig;
     const char* want;
   } rows[] = {
-      {30000, 5, "3.0000E+004"},       {-7.8, 5, "-7.8000E+000"},    {0.5, 5, "5.0000E-001"},
-      {2250000000, 5, "2.2500E+009"},  {0.0, 5, "0.0000E+000"},      {-0.0, 5, "0.0000E+000"},
-      {22.5, 6, "2.25000E+001"},       {-22.5, 6, "-2.25000E+001"},  {3572916666.67, 5, "3.5729E+009"},
-      {99999.5, 5, "1.0000E+005"},     {1.23455, 5, "1.2346E+000"},  {1e-120, 5, "1.0000E-120"},
-      {28.875, 5, "2.8875E+001"},      {124.5225, 5, "1.2452E+002"},
+      {30000, 5, "3.0000E+004"},      {-7.8, 5, "-7.8000E+000"},    {0.5, 5, "5.0000E-001"},
+      {2250000000, 5, "2.2500E+009"}, {0.0, 5, "0.0000E+000"},      {-0.0, 5, "0.0000E+000"},
+      {22.5, 6, "2.25000E+001"},      {-22.5, 6, "-2.25000E+001"},  {3572916666.67, 5, "3.5729E+009"},
+      {99999.5, 5, "1.0000E+005"},    {1.23455, 5, "1.2346E+000"},  {1e-120, 5, "1.0000E-120"},
+      {28.875, 5, "2.8875E+001"},     {124.5225, 5, "1.2452E+002"},
   };
-  for (const auto& r : rows) EXPECT_EQ(fmtE(r.v, r.sig), r.want) << r.v;
+  for (const auto& r : rows)
+    EXPECT_EQ(fmtE(r.v, r.sig), r.want) << r.v;
   EXPECT_THROW(fmtE(std::numeric_limits<double>::infinity(), 5), CalcError);
 }
 
@@ -70,7 +71,8 @@ TEST(Getstr, SplitsTrimsAndCountsFields) {
   EXPECT_EQ(GETSTR("a,,b", s), 3);
   EXPECT_EQ(s[2], "");
   std::string many;
-  for (int i = 0; i < 45; ++i) many += "1,";
+  for (int i = 0; i < 45; ++i)
+    many += "1,";
   EXPECT_EQ(GETSTR(many, s), 46);
 }
 
@@ -78,7 +80,7 @@ TEST(ReportNumbers, FixedPointWithoutNegativeZero) {
   EXPECT_EQ(fixedNumber(-1e-14, 1), "0.0");
   EXPECT_EQ(fixedNumber(-0.04, 1), "0.0");
   EXPECT_EQ(fixedNumber(-0.05001, 1), "-0.1");
-  EXPECT_EQ(fixedNumber(0.125, 2), "0.12");  // exact binary half: to even
+  EXPECT_EQ(fixedNumber(0.125, 2), "0.12"); // exact binary half: to even
   EXPECT_EQ(fixedNumber(2.5, 0), "2");
   EXPECT_EQ(textf("配筋系数 = %0.2f, ps = %0.2f%%, 配筋 d%d@%d (As = %d mm2)", 1.0, 0.2, 12, 150, 754),
             "配筋系数 = 1.00, ps = 0.20%, 配筋 d12@150 (As = 754 mm2)");

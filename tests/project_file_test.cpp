@@ -74,6 +74,6 @@ TEST(ProjectFile, FailedLoadNamesTheFileAndSaveReplacesWhole) {
   in.Edit9 = "6000";
   saveProject(dir / "a.twall", in);
   EXPECT_EQ(loadProject(dir / "a.twall").Edit9, "6000");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temp left
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no temp left
   fs::remove_all(dir);
 }

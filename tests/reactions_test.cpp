@@ -29,9 +29,9 @@ TEST(SupportReactions, FloorsAndBaseBalanceTheTwoStoreyWall) {
   EXPECT_EQ(r[2].storey, 3);
   EXPECT_NEAR(r[2].R, 155.495, 1e-3);
   EXPECT_NEAR(r[2].M, 105.605, 1e-3);
-  EXPECT_NEAR(r[0].R + r[1].R + r[2].R, 90 + 252, 1e-9);  // the loads of both storeys
+  EXPECT_NEAR(r[0].R + r[1].R + r[2].R, 90 + 252, 1e-9); // the loads of both storeys
 
-  m.STORY[1].TOPFIX = 2;  // a free top is no support
+  m.STORY[1].TOPFIX = 2; // a free top is no support
   EXPECT_EQ(supportReactions(m, dir).front().storey, 2);
   fs::remove_all(dir);
 }

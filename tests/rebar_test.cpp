@@ -23,7 +23,8 @@ std::string row(int dim, int spacing, int area) {
 std::vector<std::string> table(std::initializer_list<int> areas) {
   std::vector<std::string> t{"header is never read"};
   int i = 1;
-  for (int a : areas) t.push_back(row(i++, 100, a));  // dim = row number, to tell rows apart
+  for (int a : areas)
+    t.push_back(row(i++, 100, a)); // dim = row number, to tell rows apart
   return t;
 }
 
@@ -36,18 +37,18 @@ std::string messageOf(const std::function<void()>& f) {
   return "(no error)";
 }
 
-}  // namespace
+} // namespace
 
 TEST(BarNotation, AreasFollowTheExtendedPrecisionHalfEvenRule) {
   struct Row {
     const char* text;
     int dim, spacing, area;
   } rows[] = {
-      {"d12@200", 12, 200, 565}, {"d10@200", 10, 200, 392},  // 392.5 exactly: halves to even
-      {"d8@200", 8, 200, 251},   {"d16@150", 16, 150, 1340}, {"d12@150", 12, 150, 754},
-      {"d25@250", 25, 250, 1963}, {"d28@160", 28, 160, 3846},  // double precision would give 1962, 3847
-      {"D16@150", 16, 150, 1340},  // the leading letter is not examined
-      {"Φ16@150", 16, 150, 1340},  // nor is a multi-byte one
+      {"d12@200", 12, 200, 565},  {"d10@200", 10, 200, 392}, // 392.5 exactly: halves to even
+      {"d8@200", 8, 200, 251},    {"d16@150", 16, 150, 1340}, {"d12@150", 12, 150, 754},
+      {"d25@250", 25, 250, 1963}, {"d28@160", 28, 160, 3846}, // double precision would give 1962, 3847
+      {"D16@150", 16, 150, 1340},                             // the leading letter is not examined
+      {"Φ16@150", 16, 150, 1340},                             // nor is a multi-byte one
       {"d0@200", 0, 200, 0},
   };
   for (const auto& r : rows) {
@@ -68,7 +69,7 @@ TEST(BarNotation, TheTextOfANeverDesignedFaceParsesToNoBars) {
 }
 
 TEST(BarNotation, MalformedTextsAreErrorsQuotingTheText) {
-  const char* bad[] = {"d12",      "",         "d@200",   "d12@",      "d12@0", "d12@-100",
+  const char* bad[] = {"d12",      "",         "d@200",    "d12@",     "d12@0", "d12@-100",
                        "d-12@200", "d1@2@200", "d 12@200", "d12@200 ", "@200",  "d12@2x0"};
   for (const char* text : bad) {
     const std::string msg = messageOf([&] {
@@ -84,10 +85,10 @@ TEST(BarTable, LookupTakesTheFirstRowAtLeastTheRequirement) {
   struct Case {
     int a, dim;
   } cases[] = {
-      {0, 1},    {391, 1}, {392, 1},  // at or below row 1
-      {393, 2},  {565, 2}, {566, 3},  // equal to a later row, one above it
-      {754, 3},                       // equal areas: the first of them
-      {1026, 5}, {1027, 5}, {100000, 5},  // above the last row: the last row, short of it
+      {0, 1},    {391, 1},  {392, 1},    // at or below row 1
+      {393, 2},  {565, 2},  {566, 3},    // equal to a later row, one above it
+      {754, 3},                          // equal areas: the first of them
+      {1026, 5}, {1027, 5}, {100000, 5}, // above the last row: the last row, short of it
   };
   for (const auto& c : cases) {
     tsb sb;
@@ -118,14 +119,15 @@ TEST(BarTable, SingleRowAndUnsortedTablesFollowTheThreeRules) {
 TEST(BarTable, EmptyOrMalformedTablesAreErrorsNamingTheLine) {
   tsb sb;
   EXPECT_THROW(getsteelbar({}, 500, sb), CalcError);
-  EXPECT_NE(messageOf([&] { getsteelbar({"     dim     int    area"}, 500, sb); }).find("rebar_data.dat"), std::string::npos);
+  EXPECT_NE(messageOf([&] { getsteelbar({"     dim     int    area"}, 500, sb); }).find("rebar_data.dat"),
+            std::string::npos);
 
   struct Case {
     std::vector<std::string> lines;
     const char* want;
   } cases[] = {
       {{"h", row(10, 200, 392), "      12     150    75x4"}, "rebar_data.dat 第 3 行面积列"},
-      {{"h", row(10, 200, 392), "      12     150"}, "rebar_data.dat 第 3 行面积列"},  // short line
+      {{"h", row(10, 200, 392), "      12     150"}, "rebar_data.dat 第 3 行面积列"}, // short line
       {{"h", row(10, 200, 392), ""}, "rebar_data.dat 第 3 行直径列"},                 // blank line
       {{"h", "     1 2     200     392"}, "rebar_data.dat 第 2 行直径列"},
   };
@@ -171,10 +173,11 @@ TEST(BarTableFile, FoundInTheWorkingDirectoryThenBesideTheProgramThenItsShareDir
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() / ("tervalin-find-" + std::to_string(::getpid()));
   const fs::path bin = root / "bin", share = root / "share" / "tervalin", work = root / "work";
-  for (const auto& d : {bin, share, work}) fs::create_directories(d);
+  for (const auto& d : {bin, share, work})
+    fs::create_directories(d);
   const fs::path old = fs::current_path();
   fs::current_path(work);
-  EXPECT_EQ(findBarTable(bin), fs::path("rebar_data.dat"));  // nowhere: the bare name for the message
+  EXPECT_EQ(findBarTable(bin), fs::path("rebar_data.dat")); // nowhere: the bare name for the message
   std::ofstream(share / "rebar_data.dat") << "h\n";
   EXPECT_EQ(findBarTable(bin), share / "rebar_data.dat");
   std::ofstream(bin / "rebar_data.dat") << "h\n";

@@ -8,11 +8,11 @@
 // Records every primitive with the canvas state it was drawn in, so a test can assert on the
 // drawing without a raster.
 class RecordingCanvas : public Canvas {
- public:
+public:
   enum class Kind { Rectangle, Ellipse, Line, Text };
   struct Op {
     Kind kind;
-    int x1, y1, x2, y2;  // Line: from (x1, y1) to (x2, y2); Text: at (x1, y1)
+    int x1, y1, x2, y2; // Line: from (x1, y1) to (x2, y2); Text: at (x1, y1)
     std::string text;
     Rgb pen;
     int penWidth;
@@ -39,9 +39,7 @@ class RecordingCanvas : public Canvas {
     cx_ = x;
     cy_ = y;
   }
-  void textOut(int x, int y, const std::string& utf8) override {
-    add(Kind::Text, x, y, x, y, utf8);
-  }
+  void textOut(int x, int y, const std::string& utf8) override { add(Kind::Text, x, y, x, y, utf8); }
 
   std::vector<Op> ops;
 
@@ -57,7 +55,7 @@ class RecordingCanvas : public Canvas {
     return nullptr;
   }
 
- private:
+private:
   void add(Kind k, int x1, int y1, int x2, int y2, std::string text = {}) {
     ops.push_back({k, x1, y1, x2, y2, std::move(text), pen_, penWidth_, brush_, solid_});
   }

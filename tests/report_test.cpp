@@ -14,9 +14,9 @@ using Lines = std::vector<std::string>;
 // The fixture wall with loads, moments and site data filled in by hand.
 DesignModel reportModel() {
   DesignModel m = designFixture();
-  m.Z1 = 0.0625;  // an exact binary half at the third decimal: prints 0.062
+  m.Z1 = 0.0625; // an exact binary half at the third decimal: prints 0.062
   m.Z2 = 8.0;
-  m.GAMMA = 18.25;  // prints 18.2
+  m.GAMMA = 18.25; // prints 18.2
   m.GAMMAW = 10;
   m.GAMMA1 = 11;
   m.KA = 0.3;
@@ -26,7 +26,7 @@ DesignModel reportModel() {
   TSTORY& s = m.STORY[1];
   s.P1 = 3.24;
   s.P2 = 28.755;
-  s.M1 = -0.04;  // never "-0.0"
+  s.M1 = -0.04; // never "-0.0"
   s.M2 = 100;
   s.M3 = -50;
   s.MK2 = 70;
@@ -42,11 +42,12 @@ const Lines kHead{
 
 Lines join(std::initializer_list<Lines> parts) {
   Lines all;
-  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  for (const auto& p : parts)
+    all.insert(all.end(), p.begin(), p.end());
   return all;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Report, OneStoreyReportAndTheEightWriteBackTexts) {
   DesignModel m = reportModel();
@@ -99,11 +100,11 @@ TEST(Report, TwoStoreysWithAnOverReinforcedFaceAndABuriedWall) {
   DesignModel m = reportModel();
   m.NSTORY = 2;
   m.DP = 7.5;
-  m.STORY[1].M2 = 1400;  // beyond fc·b·h0²/2: 超筋, its face keeps no bars
+  m.STORY[1].M2 = 1400; // beyond fc·b·h0²/2: 超筋, its face keeps no bars
   m.STORY[2] = m.STORY[1];
   TSTORY& s2 = m.STORY[2];
   s2.H = 3.5;
-  s2.T = 300;  // h0 = 275
+  s2.T = 300; // h0 = 275
   s2.TOPFIX = 2;
   s2.P1 = 28.8;
   s2.P2 = 50;
@@ -113,7 +114,7 @@ TEST(Report, TwoStoreysWithAnOverReinforcedFaceAndABuriedWall) {
   s2.MK1 = 70;
   s2.MK2 = -14;
   s2.MK3 = 7;
-  m.STORY[4].SBIN = {16, 200, 1005};  // left from an older four-storey run
+  m.STORY[4].SBIN = {16, 200, 1005}; // left from an older four-storey run
   Lines lines;
   BarTexts bars;
   ASSERT_TRUE(OUTPUT(m, {1, "铰接"}, lines, bars));
@@ -186,7 +187,7 @@ TEST(Report, ManualModeLeavesTheBarTextsAndAnUnknownWallTypeHasNoTypeLine) {
 
 TEST(Report, AFailureMidwayKeepsTheLinesWrittenSoFar) {
   DesignModel m = reportModel();
-  m.REBAR_LIST = {"     dim     int    area"};  // no data rows: automatic mode cannot pick bars
+  m.REBAR_LIST = {"     dim     int    area"}; // no data rows: automatic mode cannot pick bars
   Lines lines;
   BarTexts bars{"a", "b", "c", "d", "e", "f", "g", "h"};
   EXPECT_THROW(OUTPUT(m, {0, "刚接"}, lines, bars), CalcError);

@@ -39,7 +39,7 @@ TEST(ModelReader, ReadsTheTwoStoreyWallIntoTheRecords) {
   EXPECT_EQ(q.L1, 0.5);
   EXPECT_EQ(q.L2, 1.0);
   EXPECT_EQ(q.ANG, 270.0);
-  EXPECT_EQ(s.NPLOAD, 0);  // no NPLOAD section
+  EXPECT_EQ(s.NPLOAD, 0); // no NPLOAD section
 }
 
 TEST(ModelReader, SupportCodesAndAnglesSetTheRestraintFlags) {
@@ -47,10 +47,10 @@ TEST(ModelReader, SupportCodesAndAnglesSetTheRestraintFlags) {
     const char* line;
     std::array<std::int32_t, 4> fix;
   } rows[] = {
-      {"1,1,0,90,", {0, 1, 1, 0}},   {"1,1,0,45,", {0, 1, 1, 0}},   {"1,1,1,0,", {0, 0, 1, 0}},
-      {"1,1,1,360,", {0, 0, 1, 0}},  {"1,1,1,90,", {0, 1, 0, 0}},   {"1,1,1,270,", {0, 1, 0, 0}},
-      {"1,1,2,180,", {0, 0, 1, 1}},  {"1,1,2,90,", {0, 1, 0, 1}},   {"1,1,3,0,", {0, 1, 1, 1}},
-      {"1,1,1,45,", {0, 0, 0, 0}},   {"1,1,2,-90,", {0, 0, 0, 0}},  {"1,1,7,0,", {0, 0, 0, 0}},
+      {"1,1,0,90,", {0, 1, 1, 0}},  {"1,1,0,45,", {0, 1, 1, 0}},  {"1,1,1,0,", {0, 0, 1, 0}},
+      {"1,1,1,360,", {0, 0, 1, 0}}, {"1,1,1,90,", {0, 1, 0, 0}},  {"1,1,1,270,", {0, 1, 0, 0}},
+      {"1,1,2,180,", {0, 0, 1, 1}}, {"1,1,2,90,", {0, 1, 0, 1}},  {"1,1,3,0,", {0, 1, 1, 1}},
+      {"1,1,1,45,", {0, 0, 0, 0}},  {"1,1,2,-90,", {0, 0, 0, 0}}, {"1,1,7,0,", {0, 0, 0, 0}},
   };
   ScratchDir dir;
   TForm400 s(dir.path());

@@ -16,9 +16,11 @@ namespace {
 // given load lines, with its stiffness formed (LE set).
 void oneMember(TForm400& s, double len, bool vertical, const std::vector<std::string>& loads,
                const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> m = {"NNODE,2,", "1,0,0,",
+  std::vector<std::string> m = {"NNODE,2,",
+                                "1,0,0,",
                                 vertical ? "2,0," + std::to_string(-len) + "," : "2," + std::to_string(len) + ",0,",
-                                "NFRAME,1,", "1,1,2,3E4,2.25E9,3E5",
+                                "NFRAME,1,",
+                                "1,1,2,3E4,2.25E9,3E5",
                                 "NFLOAD," + std::to_string(loads.size()) + ","};
   m.insert(m.end(), loads.begin(), loads.end());
   m.insert(m.end(), extra.begin(), extra.end());
@@ -29,7 +31,7 @@ void oneMember(TForm400& s, double len, bool vertical, const std::vector<std::st
   s.CALC_FRAME_LOAD();
 }
 
-}  // namespace
+} // namespace
 
 // Fixed-end values of the textbook tables (uniform, triangular, partial, point load), in local
 // axes as the nodal loads that stand in for the load.
@@ -63,7 +65,8 @@ TEST(MemberLoads, ReversedIntervalIsTheNegatedLoad) {
   ScratchDir dir;
   TForm400 s(dir.path());
   oneMember(s, 5, false, {"1,4,12,30,0.2,0.7,270", "1,4,-30,-12,0.7,0.2,270"});
-  for (std::size_t k = 1; k <= 6; ++k) EXPECT_NEAR(s.FLOADS[1].F6[k], s.FLOADS[2].F6[k], 1e-12) << k;
+  for (std::size_t k = 1; k <= 6; ++k)
+    EXPECT_NEAR(s.FLOADS[1].F6[k], s.FLOADS[2].F6[k], 1e-12) << k;
 }
 
 TEST(MemberLoads, WallStoreyLoadActsAlongGlobalMinusX) {

@@ -29,20 +29,15 @@ struct SolverRunFixture {
 // One member of length 3 from (0,0) down to (0,-3), E = 30000, IX = 2.25e9, A = 3e5, uniform 30
 // along global -x, supports given.
 std::vector<std::string> singleStorey(const std::string& top, const std::string& bottom) {
-  return {"NNODE,2,",
-          "1,0,0,",
-          "2,0,-3,",
-          "NFIX,2,",
-          top,
-          bottom,
-          "NFRAME,1,",
-          "1,1,2,3.0000E+004,2.2500E+009,3.0000E+005",
-          "NFLOAD,1,",
-          "1,4,30,30,0,1,270.00",
+  return {"NNODE,2,",  "1,0,0,",
+          "2,0,-3,",   "NFIX,2,",
+          top,         bottom,
+          "NFRAME,1,", "1,1,2,3.0000E+004,2.2500E+009,3.0000E+005",
+          "NFLOAD,1,", "1,4,30,30,0,1,270.00",
           "END"};
 }
 
-}  // namespace
+} // namespace
 
 TEST(SolverRun, FixedFixedStoreyCarriesTheClampedBeamEndForces) {
   SolverRunFixture run;
@@ -62,7 +57,8 @@ TEST(SolverRun, FixedFixedStoreyCarriesTheClampedBeamEndForces) {
   EXPECT_EQ(fields[7], "");
   EXPECT_LT(std::fabs(r[0][0]), 1e-12);
   EXPECT_LT(std::fabs(r[0][3]), 1e-12);
-  for (int k = 1; k <= run.solver.NEQ; ++k) EXPECT_EQ(run.solver.DG[k], 0.0);
+  for (int k = 1; k <= run.solver.NEQ; ++k)
+    EXPECT_EQ(run.solver.DG[k], 0.0);
   EXPECT_TRUE(run.messages.empty());
 }
 
@@ -106,7 +102,8 @@ TEST(SolverRun, ALoadSplitInTwoLinesGivesTheSameForcesAsOneLine) {
   split[9] = "1,4,30,30,0,0.4,270.00";
   split.insert(split.begin() + 10, "1,4,30,30,0.4,1,270.00");
   const auto parts = two.solve(split);
-  for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(parts[0][k], whole[0][k], 1e-9) << "field " << k + 1;
+  for (std::size_t k = 0; k < 6; ++k)
+    EXPECT_NEAR(parts[0][k], whole[0][k], 1e-9) << "field " << k + 1;
   // Propped cantilever under a uniform load: 3wL/8 at the prop, 5wL/8 and wL²/8 at the clamp.
   EXPECT_NEAR(whole[0][1], 33.75, 1e-9);
   EXPECT_NEAR(whole[0][4], 56.25, 1e-9);
@@ -125,9 +122,11 @@ TEST(SolverRun, FourStoreyWallsSolveExactlyWhenSomethingHoldsThem) {
     for (int base = 0; base <= 1; ++base) {
       for (int code = 0; code < 81; ++code) {
         int fix[4];
-        for (int k = 0, c = code; k < 4; ++k, c /= 3) fix[k] = c % 3;
+        for (int k = 0, c = code; k < 4; ++k, c /= 3)
+          fix[k] = c % 3;
         std::vector<std::string> m = {"NNODE,5,"};
-        for (int k = 0; k <= 4; ++k) m.push_back(std::to_string(k + 1) + ",0," + std::to_string(-sc.h * k) + ",");
+        for (int k = 0; k <= 4; ++k)
+          m.push_back(std::to_string(k + 1) + ",0," + std::to_string(-sc.h * k) + ",");
         std::vector<std::string> sup;
         for (int k = 0; k < 4; ++k) {
           if (fix[k] == 0) sup.push_back("0," + std::to_string(k + 1) + ",1,90,");
@@ -143,13 +142,14 @@ TEST(SolverRun, FourStoreyWallsSolveExactlyWhenSomethingHoldsThem) {
                       fmtE(ix, 5) + "," + fmtE(1000 * sc.t, 5));
         }
         m.push_back("NFLOAD,4,");
-        for (int k = 1; k <= 4; ++k) m.push_back(std::to_string(k) + ",4,10,40,0,1,270.00");
+        for (int k = 1; k <= 4; ++k)
+          m.push_back(std::to_string(k) + ",4,10,40,0,1,270.00");
         m.push_back("END");
 
         const bool mechanism = base == 0 && fix[0] == 2 && fix[1] == 2 && fix[2] == 2 && fix[3] == 2;
         SolverRunFixture run;
-        const std::string row = "h " + std::to_string(sc.h) + " base " + std::to_string(base) + " code " +
-                                std::to_string(code);
+        const std::string row =
+            "h " + std::to_string(sc.h) + " base " + std::to_string(base) + " code " + std::to_string(code);
         if (mechanism) {
           EXPECT_THROW(run.solve(m), CalcError) << row;
           EXPECT_EQ(run.messages.size(), 1u) << row;
@@ -160,7 +160,8 @@ TEST(SolverRun, FourStoreyWallsSolveExactlyWhenSomethingHoldsThem) {
         ASSERT_NO_THROW(r = run.solve(m)) << row;
         EXPECT_TRUE(run.messages.empty()) << row;
         // Every storey carries its own load: 25·h.
-        for (int k = 0; k < 4; ++k) EXPECT_NEAR(r[k][1] + r[k][4], 25 * sc.h, 1e-5 * 25 * sc.h) << row;  // six printed digits
+        for (int k = 0; k < 4; ++k)
+          EXPECT_NEAR(r[k][1] + r[k][4], 25 * sc.h, 1e-5 * 25 * sc.h) << row; // six printed digits
         ++solved;
       }
     }
@@ -211,8 +212,7 @@ TEST(SolverRun, ArithmeticFaultsStopTheRunBeforeTheResultFile) {
        {"NNODE,2,", "1,0,0,", "2,0,0,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,3E4,2E9,3E5", "END"},
        "杆长为零"},
       {"stiffness overflows",
-       {"NNODE,2,", "1,0,0,", "2,0,-1e-200,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,1e300,1e300,1e300",
-        "END"},
+       {"NNODE,2,", "1,0,0,", "2,0,-1e-200,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,1e300,1e300,1e300", "END"},
        "浮点"},
   };
   for (const auto& row : rows) {
@@ -248,7 +248,8 @@ TEST(GaussJordan, InvertsInPlaceAndSolvesWithFullPivoting) {
     EXPECT_NEAR(b[r + 1], x[r], 1e-12);
     for (int c = 0; c < 4; ++c) {
       double sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a[r][k] * A[k + 1][c + 1];
+      for (int k = 0; k < 4; ++k)
+        sum += a[r][k] * A[k + 1][c + 1];
       EXPECT_NEAR(sum, r == c ? 1.0 : 0.0, 1e-12) << r << "," << c;
     }
   }

@@ -19,7 +19,7 @@ void expectRel(double got, double want, const std::string& what) {
   EXPECT_NEAR(got, want, 1e-12 * std::max(1.0, std::fabs(want))) << what;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MemberStiffness, VerticalMemberBendsAlongGlobalXAndStretchesAlongY) {
   ScratchDir dir;
@@ -53,7 +53,8 @@ TEST(MemberStiffness, HorizontalMemberKeepsItsLocalStiffness) {
   TFRAME& f = s.FRAMES[1];
   s.FRAME_GLOBAL_STIFF(f);
   for (int r = 1; r <= 6; ++r) {
-    for (int c = 1; c <= 6; ++c) EXPECT_EQ(f.K6[r][c], s.KE[r][c]) << r << "," << c;
+    for (int c = 1; c <= 6; ++c)
+      EXPECT_EQ(f.K6[r][c], s.KE[r][c]) << r << "," << c;
   }
   expectRel(s.KE[2][6], 6 * E * IX / 25, "KE[2][6] = 6EI/L^2");
   expectRel(s.KE[5][5], 12 * E * IX / 125, "KE[5][5] = 12EI/L^3");
@@ -63,17 +64,19 @@ TEST(GlobalMatrix, IsSymmetricAndHeldFreedomsKeepOnlyAUnitDiagonal) {
   ScratchDir dir;
   TForm400 s(dir.path());
   // An inclined portal: two columns and a beam, fixed left foot, pinned right foot.
-  loadModel(s, {"NNODE,4,", "1,0,0,", "2,1,4,", "3,6,4,", "4,6,0,", "NFIX,2,", "1,1,3,0,", "2,4,0,90,",
-                "NFRAME,3,", "1,1,2,3E4,2.25E9,3E5", "2,2,3,3E4,2.25E9,3E5", "3,3,4,3E4,2.25E9,3E5", "END"});
+  loadModel(s, {"NNODE,4,", "1,0,0,", "2,1,4,", "3,6,4,", "4,6,0,", "NFIX,2,", "1,1,3,0,", "2,4,0,90,", "NFRAME,3,",
+                "1,1,2,3E4,2.25E9,3E5", "2,2,3,3E4,2.25E9,3E5", "3,3,4,3E4,2.25E9,3E5", "END"});
   s.SET_SYSTEM();
   s.FORM_GLOBAL_MATRIX();
   ASSERT_EQ(s.NEQ, 12);
   double big = 0;
   for (int r = 1; r <= 12; ++r) {
-    for (int c = 1; c <= 12; ++c) big = std::max(big, std::fabs(s.KG[r][c]));
+    for (int c = 1; c <= 12; ++c)
+      big = std::max(big, std::fabs(s.KG[r][c]));
   }
   for (int r = 1; r <= 12; ++r) {
-    for (int c = r + 1; c <= 12; ++c) EXPECT_NEAR(s.KG[r][c], s.KG[c][r], 1e-14 * big) << r << "," << c;
+    for (int c = r + 1; c <= 12; ++c)
+      EXPECT_NEAR(s.KG[r][c], s.KG[c][r], 1e-14 * big) << r << "," << c;
   }
   // Fixed node 1: freedoms 1..3; pinned node 4: freedoms 10, 11, its rotation 12 stays.
   for (const int q : {1, 2, 3, 10, 11}) {
@@ -102,7 +105,8 @@ TEST(GlobalMatrix, TripleProductIsTransposeTimesMatrixTimesRotation) {
     for (int c = 1; c <= 6; ++c) {
       double want = 0;
       for (int a = 1; a <= 6; ++a) {
-        for (int b = 1; b <= 6; ++b) want += T[a][r] * K[a][b] * T[b][c];
+        for (int b = 1; b <= 6; ++b)
+          want += T[a][r] * K[a][b] * T[b][c];
       }
       EXPECT_EQ(R[r][c], want) << r << "," << c;
     }

@@ -17,7 +17,7 @@
 namespace solvertest {
 
 class ScratchDir {
- public:
+public:
   ScratchDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "-" + info->name() : "solver";
@@ -38,7 +38,7 @@ class ScratchDir {
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const char* name) const { return path_ / name; }
 
- private:
+private:
   std::filesystem::path path_;
 };
 
@@ -57,7 +57,8 @@ inline std::string readBytes(const std::filesystem::path& file) {
 // Lines joined with CR LF, each one ended.
 inline std::string crlf(const std::vector<std::string>& lines) {
   std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
+  for (const auto& l : lines)
+    s += l + "\r\n";
   return s;
 }
 
@@ -100,10 +101,11 @@ inline std::vector<std::vector<double>> readResults(const std::filesystem::path&
     Strs s;
     GETSTR(line, s);
     std::vector<double> v;
-    for (std::size_t k = 1; k <= 6; ++k) v.push_back(readReal(s[k], "output.txt"));
+    for (std::size_t k = 1; k <= 6; ++k)
+      v.push_back(readReal(s[k], "output.txt"));
     out.push_back(v);
   }
   return out;
 }
 
-}  // namespace solvertest
+} // namespace solvertest

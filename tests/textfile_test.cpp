@@ -28,7 +28,7 @@ std::string slurp(const fs::path& p) {
   return ss.str();
 }
 
-}  // namespace
+} // namespace
 
 TEST(TextFiles, EveryLineEndReadsAndCrLfIsWritten) {
   Dir d;
@@ -49,5 +49,5 @@ TEST(TextFiles, ALinkAtTheNameIsReplacedNotWrittenThrough) {
   EXPECT_EQ(slurp(d.path / "precious.txt"), "keep");
   EXPECT_FALSE(fs::is_symlink(d.path / "input.txt"));
   EXPECT_EQ(slurp(d.path / "input.txt"), "new");
-  EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 2);  // no temporary left
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 2); // no temporary left
 }

@@ -23,15 +23,12 @@ namespace {
 
 constexpr int kLoadWidth = 198, kMomentWidth = 247, kDiagramHeight = 303;
 constexpr int kSchematicWidth = 206, kSchematicHeight = 244;
-const char *const kStoreyNames[kMaxStoreys] = {"地下室一层", "地下室二层",
-                                               "地下室三层", "地下室四层"};
+const char* const kStoreyNames[kMaxStoreys] = {"地下室一层", "地下室二层", "地下室三层", "地下室四层"};
 
-QString q(const std::string &s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-QString q(const char *s) { return QString::fromUtf8(s); }
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString q(const char* s) { return QString::fromUtf8(s); }
 
-QString qtPath(const std::filesystem::path &p) {
+QString qtPath(const std::filesystem::path& p) {
 #ifdef _WIN32
   return QString::fromStdWString(p.wstring());
 #else
@@ -39,28 +36,22 @@ QString qtPath(const std::filesystem::path &p) {
 #endif
 }
 
-template <std::size_t N>
-QString item(const std::array<const char *, N> &items, int index) {
-  return index >= 0 && static_cast<std::size_t>(index) < N
-             ? q(items[static_cast<std::size_t>(index)])
-             : QString();
+template <std::size_t N> QString item(const std::array<const char*, N>& items, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < N ? q(items[static_cast<std::size_t>(index)]) : QString();
 }
 
-QStringList edit(const WindowInputs &in, std::string WindowInputs::*member) {
+QStringList edit(const WindowInputs& in, std::string WindowInputs::*member) {
   return {q(editLabel(member)), q(in.*member)};
 }
 
-int storeyCount(const WindowInputs &in) {
-  return std::clamp(in.ComboBox1 + 1, 1, kMaxStoreys);
-}
+int storeyCount(const WindowInputs& in) { return std::clamp(in.ComboBox1 + 1, 1, kMaxStoreys); }
 
-void heading(SheetLayout &layout, const QString &text, double keepWithNext) {
+void heading(SheetLayout& layout, const QString& text, double keepWithNext) {
   const QFont font = sheetFont(12, true);
   const double h = layout.lineSpacing(font) + layout.mm(2);
   layout.ensure(h + keepWithNext);
-  const QRectF r(layout.body().left(), layout.y() + layout.mm(1),
-                 layout.body().width(), h);
-  layout.add([text, font, r](QPainter &p) {
+  const QRectF r(layout.body().left(), layout.y() + layout.mm(1), layout.body().width(), h);
+  layout.add([text, font, r](QPainter& p) {
     p.setFont(font);
     p.setPen(QColor(20, 50, 100));
     p.drawText(r, Qt::AlignLeft | Qt::AlignTop, text);
@@ -68,39 +59,29 @@ void heading(SheetLayout &layout, const QString &text, double keepWithNext) {
   layout.advance(h + layout.mm(1));
 }
 
-void titleBlock(SheetLayout &layout, const FinishedCalc &calc) {
+void titleBlock(SheetLayout& layout, const FinishedCalc& calc) {
   const QRectF body = layout.body();
-  const QString program =
-      QStringLiteral("Tervalin %1").arg(q(TERVALIN_VERSION)).trimmed();
-  const QString when =
-      QStringLiteral("导出时间：") +
-      QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
-  const QString project =
-      QStringLiteral("项目文件：") + (calc.projectName.empty()
-                                          ? QStringLiteral("（窗口默认值）")
-                                          : q(calc.projectName));
-  const QFont small = sheetFont(9), title = sheetFont(18, true),
-              normal = sheetFont(10);
+  const QString program = QStringLiteral("Tervalin %1").arg(q(TERVALIN_VERSION)).trimmed();
+  const QString when = QStringLiteral("导出时间：") + QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+  const QString project = QStringLiteral("项目文件：") +
+                          (calc.projectName.empty() ? QStringLiteral("（窗口默认值）") : q(calc.projectName));
+  const QFont small = sheetFont(9), title = sheetFont(18, true), normal = sheetFont(10);
   const double top = layout.y();
   const double titleTop = top + layout.lineSpacing(small) + layout.mm(3);
   const double projectTop = titleTop + layout.lineSpacing(title) + layout.mm(2);
   const double ruleY = projectTop + layout.lineSpacing(normal) + layout.mm(2);
   const double rule = layout.mm(0.4);
-  layout.add([=](QPainter &p) {
+  layout.add([=](QPainter& p) {
     p.setPen(Qt::black);
     p.setFont(sheetFont(9, true));
-    p.drawText(QRectF(body.left(), top, body.width(), body.height()),
-               Qt::AlignLeft | Qt::AlignTop, program);
+    p.drawText(QRectF(body.left(), top, body.width(), body.height()), Qt::AlignLeft | Qt::AlignTop, program);
     p.setFont(small);
-    p.drawText(QRectF(body.left(), top, body.width(), body.height()),
-               Qt::AlignRight | Qt::AlignTop, when);
+    p.drawText(QRectF(body.left(), top, body.width(), body.height()), Qt::AlignRight | Qt::AlignTop, when);
     p.setFont(title);
-    p.drawText(QRectF(body.left(), titleTop, body.width(), body.height()),
-               Qt::AlignHCenter | Qt::AlignTop,
+    p.drawText(QRectF(body.left(), titleTop, body.width(), body.height()), Qt::AlignHCenter | Qt::AlignTop,
                QStringLiteral("地下室侧壁计算书"));
     p.setFont(normal);
-    p.drawText(QRectF(body.left(), projectTop, body.width(), body.height()),
-               Qt::AlignHCenter | Qt::AlignTop, project);
+    p.drawText(QRectF(body.left(), projectTop, body.width(), body.height()), Qt::AlignHCenter | Qt::AlignTop, project);
     p.setPen(QPen(QColor(20, 50, 100), rule));
     p.drawLine(QPointF(body.left(), ruleY), QPointF(body.right(), ruleY));
   });
@@ -108,7 +89,7 @@ void titleBlock(SheetLayout &layout, const FinishedCalc &calc) {
 }
 
 // The group boxes of the window, captions and labels as it shows them.
-void inputSection(SheetLayout &layout, const WindowInputs &in) {
+void inputSection(SheetLayout& layout, const WindowInputs& in) {
   using W = WindowInputs;
   const int n = storeyCount(in);
   const std::vector<double> pair{0.64, 0.36};
@@ -132,40 +113,28 @@ void inputSection(SheetLayout &layout, const WindowInputs &in) {
              edit(in, &W::Edit33),
              {q("最底层约束"), item(kBaseFixItems, in.ComboBox10)},
              edit(in, &W::Edit29)};
-  SheetTable g5{q("荷载组合系数(基本组合)"),
-                {},
-                {edit(in, &W::Edit30), edit(in, &W::Edit31)},
-                pair};
+  SheetTable g5{q("荷载组合系数(基本组合)"), {}, {edit(in, &W::Edit30), edit(in, &W::Edit31)}, pair};
   SheetTable g2{q("地下室层高数据"),
-                {q(""), q("层高"), q("墙厚"), q("配筋放大系数\n外侧"),
-                 q("配筋放大系数\n内侧"), q("层顶约束")},
+                {q(""), q("层高"), q("墙厚"), q("配筋放大系数\n外侧"), q("配筋放大系数\n内侧"), q("层顶约束")},
                 {},
                 {0.17, 0.12, 0.12, 0.2, 0.2, 0.19}};
-  SheetTable g4{q("配筋调整"),
-                {q(""), q("外侧配筋"), q("内侧配筋")},
-                {},
-                {0.36, 0.32, 0.32}};
-  g4.rows.push_back(
-      {q("自动/手动配筋"), item(kRebarModeItems, in.ComboBox4), q("")});
+  SheetTable g4{q("配筋调整"), {q(""), q("外侧配筋"), q("内侧配筋")}, {}, {0.36, 0.32, 0.32}};
+  g4.rows.push_back({q("自动/手动配筋"), item(kRebarModeItems, in.ComboBox4), q("")});
   for (int k = 0; k < n; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    g2.rows.push_back({q(kStoreyNames[i]), q(in.*kHeightEdits[i]),
-                       q(in.*kThicknessEdits[i]), q(in.*kOuterFactorEdits[i]),
-                       q(in.*kInnerFactorEdits[i]),
+    g2.rows.push_back({q(kStoreyNames[i]), q(in.*kHeightEdits[i]), q(in.*kThicknessEdits[i]),
+                       q(in.*kOuterFactorEdits[i]), q(in.*kInnerFactorEdits[i]),
                        item(kTopFixItems, in.*kTopFixCombos[i])});
-    g4.rows.push_back({q(kStoreyNames[i]), q(in.*kOuterBarEdits[i]),
-                       q(in.*kInnerBarEdits[i])});
+    g4.rows.push_back({q(kStoreyNames[i]), q(in.*kOuterBarEdits[i]), q(in.*kInnerBarEdits[i])});
   }
 
   const QRectF body = layout.body();
   const double gap = layout.mm(6);
-  heading(layout, q("一、输入参数"),
-          tableHeight(layout, g1, (body.width() - gap) / 2));
+  heading(layout, q("一、输入参数"), tableHeight(layout, g1, (body.width() - gap) / 2));
 
   // The two upper group boxes side by side, as in the window.
   const double half = (body.width() - gap) / 2;
-  const double upper =
-      std::max(tableHeight(layout, g1, half), tableHeight(layout, g3, half));
+  const double upper = std::max(tableHeight(layout, g1, half), tableHeight(layout, g3, half));
   layout.ensure(upper);
   placeTable(layout, g1, body.left(), half);
   placeTable(layout, g3, body.left() + half + gap, half);
@@ -173,35 +142,30 @@ void inputSection(SheetLayout &layout, const WindowInputs &in) {
 
   // The lower group boxes on the left, the schematic of the wall type on the
   // right.
-  const double picW = layout.mm(60),
-               picH = picW * kSchematicHeight / kSchematicWidth;
+  const double picW = layout.mm(60), picH = picW * kSchematicHeight / kSchematicWidth;
   const double left = body.width() - picW - gap;
   const double between = layout.mm(4);
-  const double lower = tableHeight(layout, g5, left) +
-                       tableHeight(layout, g2, left) +
-                       tableHeight(layout, g4, left) + 2 * between;
+  const double lower =
+      tableHeight(layout, g5, left) + tableHeight(layout, g2, left) + tableHeight(layout, g4, left) + 2 * between;
   const QFont captionFont = sheetFont(10, true);
   const double caption = layout.lineSpacing(captionFont) + layout.mm(1.5);
   layout.ensure(std::max(lower, caption + picH));
   const double top = layout.y();
-  for (const SheetTable *t : {&g5, &g2, &g4}) {
+  for (const SheetTable* t : {&g5, &g2, &g4}) {
     placeTable(layout, *t, body.left(), left);
     layout.advance(tableHeight(layout, *t, left) + between);
   }
   const bool buried = in.ComboBox9 == 1;
   const QRectF pic(body.right() - picW, top + caption, picW, picH);
-  layout.add([=](QPainter &p) {
+  layout.add([=](QPainter& p) {
     p.setFont(captionFont);
     p.setPen(Qt::black);
-    p.drawText(QRectF(pic.left(), top, picW, caption),
-               Qt::AlignLeft | Qt::AlignTop, QStringLiteral("计算简图"));
+    p.drawText(QRectF(pic.left(), top, picW, caption), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("计算简图"));
     p.translate(pic.topLeft());
     p.scale(picW / kSchematicWidth, picH / kSchematicHeight);
     paintSchematic(p, buried);
   });
-  layout.advance(
-      std::max(0.0, top + std::max(lower, caption + picH) - layout.y()) +
-      layout.mm(2));
+  layout.advance(std::max(0.0, top + std::max(lower, caption + picH) - layout.y()) + layout.mm(2));
 }
 
 QFont diagramFont() {
@@ -210,7 +174,7 @@ QFont diagramFont() {
   return f;
 }
 
-void diagramSection(SheetLayout &layout, const DesignModel &model) {
+void diagramSection(SheetLayout& layout, const DesignModel& model) {
   const QRectF body = layout.body();
   const double gap = layout.mm(4);
   const double scale = (body.width() - gap) / (kLoadWidth + kMomentWidth);
@@ -218,7 +182,7 @@ void diagramSection(SheetLayout &layout, const DesignModel &model) {
   heading(layout, q("二、荷载图与弯矩图（设计值）"), height);
   const double top = layout.y();
   const DesignModel m = model;
-  layout.add([=](QPainter &p) {
+  layout.add([=](QPainter& p) {
     p.save();
     p.translate(body.left(), top);
     p.scale(scale, scale);
@@ -237,71 +201,54 @@ void diagramSection(SheetLayout &layout, const DesignModel &model) {
   layout.advance(height + layout.mm(4));
 }
 
-void reactionSection(SheetLayout &layout, const DesignModel &model,
-                     const std::vector<SupportReaction> &reactions) {
-  SheetTable t{{},
-               {q("位置"), q("约束"), q("R (kN/m)"), q("M (kNm/m)")},
-               {},
-               {0.34, 0.18, 0.24, 0.24}};
-  for (const SupportReaction &r : reactions) {
+void reactionSection(SheetLayout& layout, const DesignModel& model, const std::vector<SupportReaction>& reactions) {
+  SheetTable t{{}, {q("位置"), q("约束"), q("R (kN/m)"), q("M (kNm/m)")}, {}, {0.34, 0.18, 0.24, 0.24}};
+  for (const SupportReaction& r : reactions) {
     const bool base = r.storey == model.NSTORY + 1;
-    const int fix = base ? model.BOTTOM_FIX
-                         : (r.storey >= 1 && r.storey <= kMaxStoreys
-                                ? model.STORY[r.storey].TOPFIX
-                                : 0);
+    const int fix =
+        base ? model.BOTTOM_FIX : (r.storey >= 1 && r.storey <= kMaxStoreys ? model.STORY[r.storey].TOPFIX : 0);
     const bool rigid = fix == 1;
-    t.rows.push_back({base ? q("基础底板")
-                           : QStringLiteral("地下室(%1)层顶板").arg(r.storey),
-                      q(rigid ? "刚接" : "铰接"), q(fixedNumber(r.R, 2)),
-                      rigid ? q(fixedNumber(r.M, 2)) : q("—")});
+    t.rows.push_back({base ? q("基础底板") : QStringLiteral("地下室(%1)层顶板").arg(r.storey),
+                      q(rigid ? "刚接" : "铰接"), q(fixedNumber(r.R, 2)), rigid ? q(fixedNumber(r.M, 2)) : q("—")});
   }
   const double width = layout.body().width() * 0.7;
   const QFont note = sheetFont(8.5);
   const double noteH = layout.lineSpacing(note) + layout.mm(1);
-  heading(layout, q("三、支座反力（设计值）"),
-          tableHeight(layout, t, width) + noteH);
+  heading(layout, q("三、支座反力（设计值）"), tableHeight(layout, t, width) + noteH);
   placeTable(layout, t, layout.body().left(), width);
   layout.advance(tableHeight(layout, t, width) + layout.mm(1));
-  const QRectF r(layout.body().left(), layout.y(), layout.body().width(),
-                 noteH);
-  layout.add([=](QPainter &p) {
+  const QRectF r(layout.body().left(), layout.y(), layout.body().width(), noteH);
+  layout.add([=](QPainter& p) {
     p.setFont(note);
     p.setPen(QColor(70, 70, 70));
     p.drawText(r, Qt::AlignLeft | Qt::AlignTop,
-               QStringLiteral(
-                   "每延米墙宽；R 为水平力，指向土体为正；M 只列刚接支座。"));
+               QStringLiteral("每延米墙宽；R 为水平力，指向土体为正；M 只列刚接支座。"));
   });
   layout.advance(noteH + layout.mm(3));
 }
 
 // The report as the memo holds it; engineering failures stand out in red.
-void reportSection(SheetLayout &layout,
-                   const std::vector<std::string> &report) {
+void reportSection(SheetLayout& layout, const std::vector<std::string>& report) {
   const QFont font = sheetFont(9.5);
   const double line = layout.lineSpacing(font);
   heading(layout, q("四、计算书"), 3 * line);
   const QRectF body = layout.body();
-  for (const std::string &l : report) {
+  for (const std::string& l : report) {
     const QString text = q(l);
-    const double h =
-        std::max(line, layout.textHeight(font, body.width(), text));
+    const double h = std::max(line, layout.textHeight(font, body.width(), text));
     layout.ensure(h);
     const QRectF r(body.left(), layout.y(), body.width(), h);
     const bool failure = l.find("★★★") != std::string::npos;
-    layout.add([=](QPainter &p) {
+    layout.add([=](QPainter& p) {
       p.setFont(font);
       p.setPen(failure ? QColor(220, 0, 0) : QColor(Qt::black));
-      p.drawText(r,
-                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap |
-                     Qt::TextWrapAnywhere,
-                 text);
+      p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
     });
     layout.advance(h);
   }
 }
 
-void footer(QPainter &p, const SheetLayout &layout, const QString &project,
-            int page, int pages) {
+void footer(QPainter& p, const SheetLayout& layout, const QString& project, int page, int pages) {
   const QRectF body = layout.body();
   const double y = body.bottom() + layout.mm(6);
   p.setPen(QPen(QColor(150, 150, 150), layout.mm(0.2)));
@@ -309,15 +256,13 @@ void footer(QPainter &p, const SheetLayout &layout, const QString &project,
   p.setFont(sheetFont(8.5));
   p.setPen(QColor(60, 60, 60));
   const QRectF r(body.left(), y + layout.mm(1.5), body.width(), layout.mm(6));
-  p.drawText(r, Qt::AlignHCenter | Qt::AlignTop,
-             QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
+  p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
   p.drawText(r, Qt::AlignLeft | Qt::AlignTop, project);
 }
 
 } // namespace
 
-void writeCalcSheet(const std::filesystem::path &pdf,
-                    const FinishedCalc &calc) {
+void writeCalcSheet(const std::filesystem::path& pdf, const FinishedCalc& calc) {
   QPdfWriter writer(qtPath(pdf));
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setPageOrientation(QPageLayout::Portrait);
@@ -329,32 +274,26 @@ void writeCalcSheet(const std::filesystem::path &pdf,
   const double mm = writer.resolution() / 25.4;
   // Body between 15 mm side margins, 15 mm at the top and 22 mm at the bottom
   // for the footer.
-  SheetLayout layout(writer,
-                     QRectF(15 * mm, 15 * mm, 180 * mm, (297 - 15 - 22) * mm));
+  SheetLayout layout(writer, QRectF(15 * mm, 15 * mm, 180 * mm, (297 - 15 - 22) * mm));
   titleBlock(layout, calc);
   inputSection(layout, calc.inputs);
   diagramSection(layout, calc.model);
   reactionSection(layout, calc.model, calc.run.reactions);
   reportSection(layout, calc.run.report);
 
-  const QString project = calc.projectName.empty()
-                              ? QStringLiteral("（窗口默认值）")
-                              : q(calc.projectName);
+  const QString project = calc.projectName.empty() ? QStringLiteral("（窗口默认值）") : q(calc.projectName);
   QPainter p;
-  if (!p.begin(&writer))
-    throw CalcError("无法写入文件 " + pdf.string());
-  const auto &pages = layout.pages();
+  if (!p.begin(&writer)) throw CalcError("无法写入文件 " + pdf.string());
+  const auto& pages = layout.pages();
   const int count = static_cast<int>(pages.size());
   for (int i = 0; i < count; ++i) {
-    if (i > 0)
-      writer.newPage();
-    for (const SheetLayout::Draw &draw : pages[static_cast<std::size_t>(i)]) {
+    if (i > 0) writer.newPage();
+    for (const SheetLayout::Draw& draw : pages[static_cast<std::size_t>(i)]) {
       p.save();
       draw(p);
       p.restore();
     }
     footer(p, layout, project, i + 1, count);
   }
-  if (!p.end())
-    throw CalcError("无法写入文件 " + pdf.string());
+  if (!p.end()) throw CalcError("无法写入文件 " + pdf.string());
 }

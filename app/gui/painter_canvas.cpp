@@ -11,13 +11,13 @@ QColor qc(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 QPen pixelPen(Rgb c, int width) {
   QPen p(qc(c));
-  p.setWidth(width <= 1 ? 0 : width);  // 0: cosmetic one-pixel pen
+  p.setWidth(width <= 1 ? 0 : width); // 0: cosmetic one-pixel pen
   p.setCapStyle(Qt::FlatCap);
   p.setJoinStyle(Qt::MiterJoin);
   return p;
 }
 
-}  // namespace
+} // namespace
 
 QFont windowFont() {
   QFont f;

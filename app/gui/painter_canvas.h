@@ -12,7 +12,7 @@ QFont windowFont();
 // A Canvas on a QImage with the raster rules of the diagrams: rectangles and ellipses leave out
 // their right and bottom edges, lineTo leaves out its end pixel, nothing is antialiased.
 class PainterCanvas : public Canvas {
- public:
+public:
   PainterCanvas(int width, int height, const QFont& font, QColor background);
 
   int width() const override { return image_.width(); }
@@ -31,7 +31,7 @@ class PainterCanvas : public Canvas {
   // Grows with every primitive drawn, so the window can tell a fresh drawing from the old one.
   std::uint64_t revision() const { return revision_; }
 
- private:
+private:
   void plot(int x, int y);
 
   QImage image_;

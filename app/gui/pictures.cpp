@@ -1,11 +1,11 @@
 #include "app/gui/pictures.h"
 
 #include <QFont>
-#include <algorithm>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 
 namespace {
 
@@ -31,8 +31,7 @@ void arrowHead(QPainter& p, QPointF tip, QPointF dir, double size = 4) {
 }
 
 // Vertical dimension line with end ticks and a label to its side.
-void verticalDimension(QPainter& p, double x, double y1, double y2, const QString& label,
-                       bool labelLeft) {
+void verticalDimension(QPainter& p, double x, double y1, double y2, const QString& label, bool labelLeft) {
   p.setPen(QPen(kInk, 1));
   p.drawLine(QPointF(x, y1), QPointF(x, y2));
   p.drawLine(QPointF(x - 3, y1), QPointF(x + 3, y1));
@@ -52,16 +51,17 @@ void groundHatch(QPainter& p, double x1, double x2, double y) {
   p.setPen(QPen(kSoil, 1.4));
   p.drawLine(QPointF(x1, y), QPointF(x2, y));
   p.setPen(QPen(kSoil, 1));
-  for (double x = x1 + 2; x < x2; x += 7) p.drawLine(QPointF(x, y + 1), QPointF(x - 5, y + 6));
+  for (double x = x1 + 2; x < x2; x += 7)
+    p.drawLine(QPointF(x, y + 1), QPointF(x - 5, y + 6));
 }
 
 // The two schematics share everything but where the ground meets the wall.
 struct Geometry {
-  double wallTop;    // y of the wall top
-  double ground;     // y of the ground surface
-  double water;      // y of the water table
-  double midFloor;   // y of the floor between the two storeys drawn
-  double base;       // y of the base slab
+  double wallTop;  // y of the wall top
+  double ground;   // y of the ground surface
+  double water;    // y of the water table
+  double midFloor; // y of the floor between the two storeys drawn
+  double base;     // y of the base slab
 };
 
 void drawSchematic(QPainter& p, const Geometry& g, bool buried) {
@@ -69,8 +69,8 @@ void drawSchematic(QPainter& p, const Geometry& g, bool buried) {
   p.fillRect(QRectF(0, 0, 206, 244), Qt::white);
   p.setRenderHint(QPainter::Antialiasing, true);
 
-  const double wallL = 118, wallR = 128;  // wall section, soil on the left
-  const double faceX = wallL;               // soil face of the wall
+  const double wallL = 118, wallR = 128; // wall section, soil on the left
+  const double faceX = wallL;            // soil face of the wall
 
   // Pressure diagram on the soil side: surcharge part q1, earth to the water table, then a
   // steeper rise of buoyant soil plus water down to the base.
@@ -80,13 +80,17 @@ void drawSchematic(QPainter& p, const Geometry& g, bool buried) {
     return atWater + (atBase - atWater) * (y - g.water) / (g.base - g.water);
   };
   const double pTop = std::max(g.ground, g.wallTop);
-  QPolygonF diagram{{faceX, pTop}, {faceX - width(pTop), pTop}, {faceX - width(g.water), g.water},
-                    {faceX - atBase, g.base}, {faceX, g.base}};
+  QPolygonF diagram{{faceX, pTop},
+                    {faceX - width(pTop), pTop},
+                    {faceX - width(g.water), g.water},
+                    {faceX - atBase, g.base},
+                    {faceX, g.base}};
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(250, 215, 205));
   p.drawPolygon(diagram);
   p.setPen(QPen(kPressure, 1));
-  for (double y = pTop + 6; y < g.base; y += 8) p.drawLine(QPointF(faceX - width(y), y), QPointF(faceX, y));
+  for (double y = pTop + 6; y < g.base; y += 8)
+    p.drawLine(QPointF(faceX - width(y), y), QPointF(faceX, y));
   p.setPen(QPen(kPressure, 1.5));
   p.setBrush(Qt::NoBrush);
   p.drawPolygon(diagram);
@@ -115,8 +119,9 @@ void drawSchematic(QPainter& p, const Geometry& g, bool buried) {
   p.setPen(QPen(kInk, 1));
   p.setBrush(kConcrete);
   p.drawRect(QRectF(wallL, g.wallTop, wallR - wallL, g.base + 8 - g.wallTop));
-  for (double y : {g.wallTop + (buried ? 0 : 12), g.midFloor}) p.drawRect(QRectF(wallR, y, 40, 6));
-  p.drawRect(QRectF(wallL - 14, g.base, wallR - wallL + 64, 8));  // base slab with a toe
+  for (double y : {g.wallTop + (buried ? 0 : 12), g.midFloor})
+    p.drawRect(QRectF(wallR, y, 40, 6));
+  p.drawRect(QRectF(wallL - 14, g.base, wallR - wallL + 64, 8)); // base slab with a toe
 
   // Values of the pressure diagram.
   p.setFont(schematicFont(10));
@@ -175,7 +180,7 @@ QPixmap schematic(bool buried) {
   return pm;
 }
 
-}  // namespace
+} // namespace
 
 void paintSchematic(QPainter& p, bool buried) { drawSchematic(p, buried ? kBuried : kAboveGround, buried); }
 

@@ -25,25 +25,18 @@ struct TableGeometry {
   }
 };
 
-TableGeometry measure(const SheetLayout &layout, const SheetTable &t,
-                      double width) {
+TableGeometry measure(const SheetLayout& layout, const SheetTable& t, double width) {
   const double pad = layout.mm(1.2);
-  auto rowHeight = [&](const QStringList &cells, const QFont &font) {
+  auto rowHeight = [&](const QStringList& cells, const QFont& font) {
     double h = layout.lineSpacing(font);
-    for (qsizetype c = 0;
-         c < cells.size() && c < static_cast<qsizetype>(t.columns.size()); ++c)
-      h = std::max(
-          h, layout.textHeight(
-                 font, t.columns[static_cast<std::size_t>(c)] * width - 2 * pad,
-                 cells[c]));
+    for (qsizetype c = 0; c < cells.size() && c < static_cast<qsizetype>(t.columns.size()); ++c)
+      h = std::max(h, layout.textHeight(font, t.columns[static_cast<std::size_t>(c)] * width - 2 * pad, cells[c]));
     return h + 2 * pad;
   };
   TableGeometry g;
-  if (!t.caption.isEmpty())
-    g.caption = layout.lineSpacing(captionFont()) + layout.mm(1.5);
-  if (!t.header.isEmpty())
-    g.header = rowHeight(t.header, headerFont());
-  for (const QStringList &r : t.rows)
+  if (!t.caption.isEmpty()) g.caption = layout.lineSpacing(captionFont()) + layout.mm(1.5);
+  if (!t.header.isEmpty()) g.header = rowHeight(t.header, headerFont());
+  for (const QStringList& r : t.rows)
     g.rows.push_back(rowHeight(r, cellFont()));
   return g;
 }
@@ -52,21 +45,18 @@ TableGeometry measure(const SheetLayout &layout, const SheetTable &t,
 
 QFont sheetFont(double points, bool bold) {
   QFont f;
-  f.setFamilies({"WenQuanYi Micro Hei", "Microsoft YaHei", "Noto Sans CJK SC",
-                 "Source Han Sans SC", "PingFang SC", "Droid Sans Fallback",
-                 "SimSun"});
+  f.setFamilies({"WenQuanYi Micro Hei", "Microsoft YaHei", "Noto Sans CJK SC", "Source Han Sans SC", "PingFang SC",
+                 "Droid Sans Fallback", "SimSun"});
   f.setPointSizeF(points);
   f.setBold(bold);
   return f;
 }
 
-SheetLayout::SheetLayout(QPaintDevice &device, QRectF body)
-    : device_(device), body_(body), unitsPerMm_(device.logicalDpiX() / 25.4),
-      y_(body.top()), pages_(1) {}
+SheetLayout::SheetLayout(QPaintDevice& device, QRectF body)
+    : device_(device), body_(body), unitsPerMm_(device.logicalDpiX() / 25.4), y_(body.top()), pages_(1) {}
 
 void SheetLayout::ensure(double height) {
-  if (y_ + height > body_.bottom() && y_ > body_.top())
-    newPage();
+  if (y_ + height > body_.bottom() && y_ > body_.top()) newPage();
 }
 
 void SheetLayout::newPage() {
@@ -74,41 +64,33 @@ void SheetLayout::newPage() {
   y_ = body_.top();
 }
 
-double SheetLayout::textHeight(const QFont &font, double width,
-                               const QString &text) const {
+double SheetLayout::textHeight(const QFont& font, double width, const QString& text) const {
   const QFontMetricsF fm(font, &device_);
   return fm.boundingRect(QRectF(0, 0, width, 1e9), kWrap, text).height();
 }
 
-double SheetLayout::lineSpacing(const QFont &font) const {
-  return QFontMetricsF(font, &device_).lineSpacing();
-}
+double SheetLayout::lineSpacing(const QFont& font) const { return QFontMetricsF(font, &device_).lineSpacing(); }
 
-double tableHeight(const SheetLayout &layout, const SheetTable &table,
-                   double width) {
+double tableHeight(const SheetLayout& layout, const SheetTable& table, double width) {
   return measure(layout, table, width).total();
 }
 
-void placeTable(SheetLayout &layout, const SheetTable &table, double x,
-                double width) {
+void placeTable(SheetLayout& layout, const SheetTable& table, double x, double width) {
   const TableGeometry g = measure(layout, table, width);
   const double top = layout.y();
   const double pad = layout.mm(1.2);
   const double rule = layout.mm(0.2);
-  layout.add([table, g, x, top, width, pad, rule](QPainter &p) {
+  layout.add([table, g, x, top, width, pad, rule](QPainter& p) {
     double y = top;
     if (!table.caption.isEmpty()) {
       p.setFont(captionFont());
       p.setPen(Qt::black);
-      p.drawText(QRectF(x, y, width, g.caption), Qt::AlignLeft | Qt::AlignTop,
-                 table.caption);
+      p.drawText(QRectF(x, y, width, g.caption), Qt::AlignLeft | Qt::AlignTop, table.caption);
       y += g.caption;
     }
     std::vector<double> lines{y};
-    auto drawRow = [&](const QStringList &cells, double h, const QFont &font,
-                       bool header) {
-      if (header)
-        p.fillRect(QRectF(x, y, width, h), QColor(232, 236, 243));
+    auto drawRow = [&](const QStringList& cells, double h, const QFont& font, bool header) {
+      if (header) p.fillRect(QRectF(x, y, width, h), QColor(232, 236, 243));
       p.setFont(font);
       p.setPen(Qt::black);
       double cx = x;
@@ -116,18 +98,14 @@ void placeTable(SheetLayout &layout, const SheetTable &table, double x,
         const double w = table.columns[c] * width;
         const auto i = static_cast<qsizetype>(c);
         const QString text = i < cells.size() ? cells[i] : QString();
-        const int align =
-            (c == 0 && !header ? Qt::AlignLeft : Qt::AlignHCenter) |
-            Qt::AlignVCenter;
-        p.drawText(QRectF(cx + pad, y + pad, w - 2 * pad, h - 2 * pad),
-                   align | kWrap, text);
+        const int align = (c == 0 && !header ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
+        p.drawText(QRectF(cx + pad, y + pad, w - 2 * pad, h - 2 * pad), align | kWrap, text);
         cx += w;
       }
       y += h;
       lines.push_back(y);
     };
-    if (!table.header.isEmpty())
-      drawRow(table.header, g.header, headerFont(), true);
+    if (!table.header.isEmpty()) drawRow(table.header, g.header, headerFont(), true);
     for (std::size_t r = 0; r < table.rows.size(); ++r)
       drawRow(table.rows[r], g.rows[r], cellFont(), false);
 

@@ -14,12 +14,12 @@ class QPainter;
 // paint device.
 class SheetLayout {
 public:
-  using Draw = std::function<void(QPainter &)>;
+  using Draw = std::function<void(QPainter&)>;
 
-  SheetLayout(QPaintDevice &device, QRectF body);
+  SheetLayout(QPaintDevice& device, QRectF body);
 
   double mm(double v) const { return v * unitsPerMm_; }
-  const QPaintDevice &device() const { return device_; }
+  const QPaintDevice& device() const { return device_; }
   QRectF body() const { return body_; }
   double y() const { return y_; }
   // Starts a new page unless `height` still fits below the current position.
@@ -28,13 +28,13 @@ public:
   void advance(double height) { y_ += height; }
   void add(Draw draw) { pages_.back().push_back(std::move(draw)); }
   // Height of `text` wrapped into `width`.
-  double textHeight(const QFont &font, double width, const QString &text) const;
-  double lineSpacing(const QFont &font) const;
+  double textHeight(const QFont& font, double width, const QString& text) const;
+  double lineSpacing(const QFont& font) const;
 
-  const std::vector<std::vector<Draw>> &pages() const { return pages_; }
+  const std::vector<std::vector<Draw>>& pages() const { return pages_; }
 
 private:
-  QPaintDevice &device_;
+  QPaintDevice& device_;
   QRectF body_;
   double unitsPerMm_;
   double y_;
@@ -54,8 +54,6 @@ struct SheetTable {
   std::vector<double> columns; // width fractions, summing to 1
 };
 
-double tableHeight(const SheetLayout &layout, const SheetTable &table,
-                   double width);
+double tableHeight(const SheetLayout& layout, const SheetTable& table, double width);
 // Places the table at the current position without advancing it.
-void placeTable(SheetLayout &layout, const SheetTable &table, double x,
-                double width);
+void placeTable(SheetLayout& layout, const SheetTable& table, double x, double width);

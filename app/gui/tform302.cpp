@@ -50,7 +50,9 @@ const QString kProjectFilter = QStringLiteral("Tervalin 项目 (*.twall)");
 
 QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string toStd(const QString& s) { return s.toUtf8().toStdString(); }
-std::filesystem::path toPath(const QString& file) { return std::filesystem::path(QFile::encodeName(file).toStdString()); }
+std::filesystem::path toPath(const QString& file) {
+  return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
 
 // The executable's directory when it can be written (a portable install), else the per-user
 // data directory.
@@ -63,10 +65,10 @@ std::filesystem::path defaultExchangeDir() {
   return toPath(data);
 }
 
-}  // namespace
+} // namespace
 
 struct TForm302::LastCalc {
-  WindowInputs inputs;  // after the write-back, as the controls show them
+  WindowInputs inputs; // after the write-back, as the controls show them
   DesignModel model;
   CalcRun run;
   QString projectPath;
@@ -76,8 +78,8 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
     : QMainWindow(parent), exchangeDir_(exchangeDir ? *exchangeDir : defaultExchangeDir()) {
   setObjectName("Form302");
   setWindowTitle(QStringLiteral("地下室侧壁计算(KAVELOX)版本:2020-04-19"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
   setWindowIcon(QIcon(tervalinIcon(64)));
   setFont(windowFont());
   openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -117,17 +119,15 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
   connect(Button1, &QPushButton::clicked, this, &TForm302::Button1Click);
 
   setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
 
   FormCreate();
   // The solver comes right after the window; its one message is shown modally.
-  Form400_ = std::make_unique<TForm400>(exchangeDir_, [this](const std::string& message) {
-    QMessageBox::warning(this, kBoxTitle, fromStd(message));
-  });
+  Form400_ = std::make_unique<TForm400>(
+      exchangeDir_, [this](const std::string& message) { QMessageBox::warning(this, kBoxTitle, fromStd(message)); });
 }
 
-TForm302::~TForm302() = default;  // FormDestroy: the bar table goes with the model
+TForm302::~TForm302() = default; // FormDestroy: the bar table goes with the model
 
 // The bar table: the working directory first, then beside the executable. Without one the
 // window still works in typed-bar mode.
@@ -156,7 +156,7 @@ void TForm302::buildMenu() {
   fileMenu->addSeparator();
   exportPdf_ = fileMenu->addAction(QStringLiteral("导出计算书(PDF)…"), this, &TForm302::exportAction);
   exportPdf_->setObjectName("Action_ExportPdf");
-  exportPdf_->setEnabled(false);  // until a calculation runs to the end
+  exportPdf_->setEnabled(false); // until a calculation runs to the end
   fileMenu->addSeparator();
   fileMenu->addAction(QStringLiteral("退出"), this, &QWidget::close);
 }
@@ -218,7 +218,8 @@ void TForm302::Button1Click() {
   if (run.reportStarted) {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(run.report.size()));
-    for (const std::string& l : run.report) lines << fromStd(l);
+    for (const std::string& l : run.report)
+      lines << fromStd(l);
     Memo1->setPlainText(lines.join('\n'));
   }
   // Nothing after a drawing changes what it was drawn from, so the model at the end of the run
@@ -249,7 +250,7 @@ void TForm302::buildDiagramMenus() {
     const QString name = image->objectName();
     action = new QAction(QStringLiteral("保存图片…"), this);
     action->setObjectName(QStringLiteral("Action_Save") + name);
-    action->setEnabled(false);  // until the picture is drawn
+    action->setEnabled(false); // until the picture is drawn
     connect(action, &QAction::triggered, this, [this, name] { saveDiagramAction(name); });
     image->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(image, &QWidget::customContextMenuRequested, this, [image, action](const QPoint& pos) {
@@ -264,10 +265,12 @@ void TForm302::buildDiagramMenus() {
 
 void TForm302::ComboBox1Change() {
   for (int k = 2; k <= kMaxStoreys; ++k)
-    for (QWidget* w : storeyRows_[k]) w->hide();
+    for (QWidget* w : storeyRows_[k])
+      w->hide();
   const int n = findChild<QComboBox*>("ComboBox1")->currentIndex() + 1;
   for (int k = 2; k <= n && k <= kMaxStoreys; ++k)
-    for (QWidget* w : storeyRows_[k]) w->show();
+    for (QWidget* w : storeyRows_[k])
+      w->show();
 }
 
 void TForm302::ComboBox9Change() {
@@ -384,8 +387,10 @@ void TForm302::exportAction() {
 }
 
 void TForm302::saveDiagramAction(const QString& image) {
-  const QString suggested = image == QLatin1String("Image2") ? QStringLiteral("荷载图.png") : QStringLiteral("弯矩图.png");
-  QString file = askSaveFileName(QStringLiteral("保存图片"), suggested, QStringLiteral("PNG 图片 (*.png);;SVG 图形 (*.svg)"));
+  const QString suggested =
+      image == QLatin1String("Image2") ? QStringLiteral("荷载图.png") : QStringLiteral("弯矩图.png");
+  QString file =
+      askSaveFileName(QStringLiteral("保存图片"), suggested, QStringLiteral("PNG 图片 (*.png);;SVG 图形 (*.svg)"));
   if (file.isEmpty()) return;
   if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".png");
   saveDiagram(image, file);

@@ -28,7 +28,7 @@ struct CalcRun;
 class TForm302 : public QMainWindow {
   Q_OBJECT
 
- public:
+public:
   // `exchangeDir` holds the solver's input.txt/output.txt; by default the executable's
   // directory when it can be written, else the per-user data directory.
   explicit TForm302(std::optional<std::filesystem::path> exchangeDir = {}, QWidget* parent = nullptr);
@@ -56,16 +56,16 @@ class TForm302 : public QMainWindow {
   // A diagram as shown (".png") or redrawn as vectors (".svg"); `image` is Image2 or Image3.
   bool saveDiagram(const QString& image, const QString& file);
 
- public slots:
+public slots:
   void Button1Click();
   void ComboBox1Change();
   void ComboBox9Change();
   void Image4Click();
 
- protected:
+protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
- private:
+private:
   void FormCreate();
   void buildMenu();
   void buildInputs(QWidget* client);
@@ -86,9 +86,9 @@ class TForm302 : public QMainWindow {
 
   std::vector<QLineEdit*> edits_;
   std::vector<QComboBox*> combos_;
-  QComboBox* concreteCombo_ = nullptr;  // ComboBox2
-  QComboBox* steelCombo_ = nullptr;     // ComboBox3
-  std::array<std::vector<QWidget*>, kMaxStoreys + 1> storeyRows_;  // rows 2..4 hide
+  QComboBox* concreteCombo_ = nullptr;                            // ComboBox2
+  QComboBox* steelCombo_ = nullptr;                               // ComboBox3
+  std::array<std::vector<QWidget*>, kMaxStoreys + 1> storeyRows_; // rows 2..4 hide
   QLabel* Image1 = nullptr;
   QLabel* Image2 = nullptr;
   QLabel* Image3 = nullptr;

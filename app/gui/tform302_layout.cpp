@@ -24,7 +24,7 @@ std::span<const char* const> itemsOf(const std::string& name) {
   if (name == "ComboBox3") return kSteelItems;
   if (name == "ComboBox4") return kRebarModeItems;
   if (name == "ComboBox10") return kBaseFixItems;
-  return kTopFixItems;  // ComboBox5..8
+  return kTopFixItems; // ComboBox5..8
 }
 
 QString defaultEditText(const std::string& name) {
@@ -57,7 +57,7 @@ struct InputRow {
   int x, y, w;
 };
 
-}  // namespace
+} // namespace
 
 void TForm302::buildInputs(QWidget* client) {
   auto addControl = [this](QWidget* parent, const std::string& name, int x, int y, int w) -> QWidget* {
@@ -66,7 +66,8 @@ void TForm302::buildInputs(QWidget* client) {
       auto* c = new QComboBox(parent);
       c->setObjectName(QString::fromStdString(name));
       c->setEditable(false);
-      for (const char* item : itemsOf(name)) c->addItem(QString::fromUtf8(item));
+      for (const char* item : itemsOf(name))
+        c->addItem(QString::fromUtf8(item));
       if (name == "ComboBox2") {
         c->setCurrentText(QString::fromStdString(defaults.ComboBox2));
         concreteCombo_ = c;
@@ -116,8 +117,7 @@ void TForm302::buildInputs(QWidget* client) {
                {"土压力系数Ka", 32, 192, "Edit29", 112, 184, 73}});
 
   QGroupBox* g5 = addGroup(client, "GroupBox5", "荷载组合系数(基本组合)", {8, 255, 321, 82});
-  addRows(g5, {{"恒载系数γG", 20, 28, "Edit30", 89, 20, 73},
-               {"活载系数γQ", 20, 56, "Edit31", 89, 48, 73}});
+  addRows(g5, {{"恒载系数γG", 20, 28, "Edit30", 89, 20, 73}, {"活载系数γQ", 20, 56, "Edit31", 89, 48, 73}});
 
   // Storey grid: one row per storey, rows 2..4 follow the storey count.
   QGroupBox* g2 = addGroup(client, "GroupBox2", "地下室层高数据", {8, 343, 321, 153});
@@ -151,7 +151,7 @@ void TForm302::buildInputs(QWidget* client) {
       {"地下室四层", "Edit13", "Edit14", "Edit22", "Edit41", "ComboBox8", "Edit17", "Edit18"}};
   for (int k = 1; k <= kMaxStoreys; ++k) {
     const StoreyRow& r = storeys[k - 1];
-    const int top = 48 + 24 * (k - 1);  // controls; the labels sit 8 px lower
+    const int top = 48 + 24 * (k - 1); // controls; the labels sit 8 px lower
     std::vector<QWidget*>& row = storeyRows_[k];
     row.push_back(addLabel(g2, r.label, 16, top + 8, QStringLiteral("Label_GroupBox2_Row%1").arg(k)));
     row.push_back(addControl(g2, r.height, 80, top, 41));

@@ -12,8 +12,7 @@ QColor qc(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 } // namespace
 
-VectorCanvas::VectorCanvas(QPainter &painter, int width, int height,
-                           const QFont &font)
+VectorCanvas::VectorCanvas(QPainter& painter, int width, int height, const QFont& font)
     : p_(painter), w_(width), h_(height), font_(font) {}
 
 void VectorCanvas::usePen() {
@@ -25,29 +24,24 @@ void VectorCanvas::usePen() {
 }
 
 void VectorCanvas::rectangle(int x1, int y1, int x2, int y2) {
-  if (x2 <= x1 || y2 <= y1)
-    return;
-  if (solid_)
-    p_.fillRect(QRectF(x1, y1, x2 - x1, y2 - y1), qc(brush_));
+  if (x2 <= x1 || y2 <= y1) return;
+  if (solid_) p_.fillRect(QRectF(x1, y1, x2 - x1, y2 - y1), qc(brush_));
   const double inset = std::max(1, penWidth_) / 2.0;
   usePen();
   p_.setBrush(Qt::NoBrush);
-  p_.drawRect(QRectF(x1 + inset, y1 + inset, std::max(0.0, x2 - x1 - 2 * inset),
-                     std::max(0.0, y2 - y1 - 2 * inset)));
+  p_.drawRect(QRectF(x1 + inset, y1 + inset, std::max(0.0, x2 - x1 - 2 * inset), std::max(0.0, y2 - y1 - 2 * inset)));
 }
 
 void VectorCanvas::ellipse(int x1, int y1, int x2, int y2) {
-  if (x2 <= x1 || y2 <= y1)
-    return;
+  if (x2 <= x1 || y2 <= y1) return;
   const double inset = std::max(1, penWidth_) / 2.0;
   usePen();
   if (solid_)
     p_.setBrush(qc(brush_));
   else
     p_.setBrush(Qt::NoBrush);
-  p_.drawEllipse(QRectF(x1 + inset, y1 + inset,
-                        std::max(0.0, x2 - x1 - 2 * inset),
-                        std::max(0.0, y2 - y1 - 2 * inset)));
+  p_.drawEllipse(
+      QRectF(x1 + inset, y1 + inset, std::max(0.0, x2 - x1 - 2 * inset), std::max(0.0, y2 - y1 - 2 * inset)));
 }
 
 void VectorCanvas::moveTo(int x, int y) {
@@ -63,21 +57,17 @@ void VectorCanvas::lineTo(int x, int y) {
     // half a step.
     const double bx = 0.5 * dx / steps, by = 0.5 * dy / steps;
     usePen();
-    p_.drawLine(QPointF(cx_ + 0.5 - bx, cy_ + 0.5 - by),
-                QPointF(x + 0.5 - bx, y + 0.5 - by));
+    p_.drawLine(QPointF(cx_ + 0.5 - bx, cy_ + 0.5 - by), QPointF(x + 0.5 - bx, y + 0.5 - by));
   }
   cx_ = x;
   cy_ = y;
 }
 
-void VectorCanvas::textOut(int x, int y, const std::string &utf8) {
-  const QString text =
-      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+void VectorCanvas::textOut(int x, int y, const std::string& utf8) {
+  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   p_.setFont(font_);
   const QFontMetricsF fm(font_, p_.device());
-  if (solid_)
-    p_.fillRect(QRectF(x, y, fm.horizontalAdvance(text), fm.height()),
-                qc(brush_));
+  if (solid_) p_.fillRect(QRectF(x, y, fm.horizontalAdvance(text), fm.height()), qc(brush_));
   p_.setPen(Qt::black);
   p_.drawText(QPointF(x, y + fm.ascent()), text);
 }

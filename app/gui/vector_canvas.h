@@ -12,7 +12,7 @@ class QPainter;
 // texts.
 class VectorCanvas : public Canvas {
 public:
-  VectorCanvas(QPainter &painter, int width, int height, const QFont &font);
+  VectorCanvas(QPainter& painter, int width, int height, const QFont& font);
 
   int width() const override { return w_; }
   int height() const override { return h_; }
@@ -24,12 +24,12 @@ public:
   void ellipse(int x1, int y1, int x2, int y2) override;
   void moveTo(int x, int y) override;
   void lineTo(int x, int y) override;
-  void textOut(int x, int y, const std::string &utf8) override;
+  void textOut(int x, int y, const std::string& utf8) override;
 
 private:
   void usePen();
 
-  QPainter &p_;
+  QPainter& p_;
   int w_, h_;
   QFont font_;
   Rgb pen_ = kBlack;

@@ -12,28 +12,23 @@
 
 namespace {
 
-bool have(const char *tool) {
-  return !QStandardPaths::findExecutable(tool).isEmpty();
-}
+bool have(const char* tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
 
-QString output(const QString &program, const QStringList &args) {
+QString output(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
   EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
-  EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": "
-                             << p.readAllStandardError().toStdString();
+  EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // PDF text extraction re-spaces and re-breaks lines.
 QString squeezed(QString s) { return s.remove(QRegularExpression("\\s")); }
 
-QImage rgb(const QImage &i) { return i.convertToFormat(QImage::Format_RGB32); }
-QImage picture(TForm302 &form, const char *name) {
-  return rgb(form.findChild<QLabel *>(name)->pixmap().toImage());
-}
+QImage rgb(const QImage& i) { return i.convertToFormat(QImage::Format_RGB32); }
+QImage picture(TForm302& form, const char* name) { return rgb(form.findChild<QLabel*>(name)->pixmap().toImage()); }
 
-QByteArray contents(const QString &file) {
+QByteArray contents(const QString& file) {
   QFile f(file);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
   return f.readAll();
@@ -43,9 +38,9 @@ QByteArray contents(const QString &file) {
 
 TEST_F(WindowTest, ExportsAreOfferedOnlyForWhatWasCalculated) {
   start();
-  auto *exportPdf = form->findChild<QAction *>("Action_ExportPdf");
-  auto *saveLoad = form->findChild<QAction *>("Action_SaveImage2");
-  auto *saveMoment = form->findChild<QAction *>("Action_SaveImage3");
+  auto* exportPdf = form->findChild<QAction*>("Action_ExportPdf");
+  auto* saveLoad = form->findChild<QAction*>("Action_SaveImage2");
+  auto* saveMoment = form->findChild<QAction*>("Action_SaveImage3");
   ASSERT_TRUE(exportPdf && saveLoad && saveMoment);
   EXPECT_FALSE(exportPdf->isEnabled());
   EXPECT_FALSE(saveLoad->isEnabled());
@@ -68,62 +63,50 @@ TEST_F(WindowTest, ExportsAreOfferedOnlyForWhatWasCalculated) {
   EXPECT_FALSE(QFile::exists(workPath("failed.pdf")));
 }
 
-TEST_F(WindowTest,
-       CalculationSheetOfTheDefaultsHoldsTheWholeReportOnNumberedPages) {
+TEST_F(WindowTest, CalculationSheetOfTheDefaultsHoldsTheWholeReportOnNumberedPages) {
   start();
   calculate();
   ASSERT_TRUE(messages().isEmpty());
   QString asked;
-  form->askSaveFileName = [&](const QString &, const QString &,
-                              const QString &filter) {
+  form->askSaveFileName = [&](const QString&, const QString&, const QString& filter) {
     asked = filter;
     return workPath("sheet"); // the suffix is added
   };
-  form->findChild<QAction *>("Action_ExportPdf")->trigger();
+  form->findChild<QAction*>("Action_ExportPdf")->trigger();
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_TRUE(asked.contains("*.pdf"));
   const QString pdf = workPath("sheet.pdf");
   ASSERT_TRUE(contents(pdf).startsWith("%PDF"));
 
-  if (!have("pdfinfo") || !have("pdftotext"))
-    GTEST_SKIP() << "pdfinfo/pdftotext (poppler-utils) not installed";
-  const auto m =
-      QRegularExpression("Pages:\\s+(\\d+)").match(output("pdfinfo", {pdf}));
+  if (!have("pdfinfo") || !have("pdftotext")) GTEST_SKIP() << "pdfinfo/pdftotext (poppler-utils) not installed";
+  const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(output("pdfinfo", {pdf}));
   ASSERT_TRUE(m.hasMatch());
   const int pages = m.captured(1).toInt();
   EXPECT_GE(pages, 2) << "the report flows past the inputs and diagrams";
   for (int n = 1; n <= pages; ++n) {
-    const QString page =
-        squeezed(output("pdftotext", {"-f", QString::number(n), "-l",
-                                      QString::number(n), pdf, "-"}));
-    EXPECT_TRUE(
-        page.contains(QStringLiteral("第%1页/共%2页").arg(n).arg(pages)))
-        << "page " << n;
+    const QString page = squeezed(output("pdftotext", {"-f", QString::number(n), "-l", QString::number(n), pdf, "-"}));
+    EXPECT_TRUE(page.contains(QStringLiteral("第%1页/共%2页").arg(n).arg(pages))) << "page " << n;
   }
 
   const QString text = squeezed(output("pdftotext", {pdf, "-"}));
-  for (const QString &line : memo().split('\n')) {
+  for (const QString& line : memo().split('\n')) {
     if (!line.trimmed().isEmpty()) {
       EXPECT_TRUE(text.contains(squeezed(line))) << line.toStdString();
     }
   }
-  for (const char *s :
-       {"Tervalin", "（窗口默认值）", "地下室侧壁计算参数", "混凝土与钢筋材料",
-        "荷载组合系数(基本组合)", "地下室层高数据", "配筋调整",
-        "地面附加恒载PD(kN/m2)", "地下室四层", "d22@200", "地下室(1)层顶板",
+  for (const char* s :
+       {"Tervalin", "（窗口默认值）", "地下室侧壁计算参数", "混凝土与钢筋材料", "荷载组合系数(基本组合)",
+        "地下室层高数据", "配筋调整", "地面附加恒载PD(kN/m2)", "地下室四层", "d22@200", "地下室(1)层顶板",
         "地下室(4)层顶板", "基础底板", "荷载图(kN/m)", "弯矩图(kNm)", "196.34"})
     EXPECT_TRUE(text.contains(squeezed(QString::fromUtf8(s)))) << s;
 
   // Diagrams and schematic are vectors, and every font travels with the file.
   if (have("pdfimages")) {
-    const QStringList images =
-        output("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(images.size(), 2)
-        << images.join('\n').toStdString(); // the two header lines only
+    const QStringList images = output("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2) << images.join('\n').toStdString(); // the two header lines only
   }
   if (have("pdffonts")) {
-    const QStringList fonts =
-        output("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts);
+    const QStringList fonts = output("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(fonts.size(), 3);
     const qsizetype emb = fonts[0].indexOf("emb");
     for (qsizetype i = 2; i < fonts.size(); ++i)
@@ -140,12 +123,9 @@ TEST_F(WindowTest, CommandLineDiagramsEqualTheWindowsPixelForPixel) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("QT_QPA_PLATFORM"); // the command line needs no display of its own
   cli.setProcessEnvironment(env);
-  cli.start(TERVALIN_CLI,
-            {"calc", "--bars", TERVALIN_SOURCE_DIR "/data/rebar_data.dat",
-             "--exchange", workPath("cli"), "--load-png", workPath("load.png"),
-             "--moment-png", workPath("moment.png"), "--load-svg",
-             workPath("load.svg"), "--moment-svg", workPath("moment.svg"),
-             "--pdf", workPath("cli.pdf")});
+  cli.start(TERVALIN_CLI, {"calc", "--bars", TERVALIN_SOURCE_DIR "/data/rebar_data.dat", "--exchange", workPath("cli"),
+                           "--load-png", workPath("load.png"), "--moment-png", workPath("moment.png"), "--load-svg",
+                           workPath("load.svg"), "--moment-svg", workPath("moment.svg"), "--pdf", workPath("cli.pdf")});
   ASSERT_TRUE(cli.waitForFinished(60000));
   ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
 
@@ -159,10 +139,8 @@ TEST_F(WindowTest, CommandLineDiagramsEqualTheWindowsPixelForPixel) {
   // The window saves the same files.
   ASSERT_TRUE(form->saveDiagram("Image2", workPath("window-load.png")));
   ASSERT_TRUE(form->saveDiagram("Image3", workPath("window-moment.svg")));
-  EXPECT_TRUE(rgb(QImage(workPath("window-load.png"))) ==
-              picture(*form, "Image2"));
-  EXPECT_EQ(contents(workPath("window-moment.svg")),
-            contents(workPath("moment.svg")));
+  EXPECT_TRUE(rgb(QImage(workPath("window-load.png"))) == picture(*form, "Image2"));
+  EXPECT_EQ(contents(workPath("window-moment.svg")), contents(workPath("moment.svg")));
 }
 
 TEST_F(WindowTest, SavedSvgHoldsTheLinesAndLabelsOfTheDrawing) {
@@ -171,12 +149,11 @@ TEST_F(WindowTest, SavedSvgHoldsTheLinesAndLabelsOfTheDrawing) {
   ASSERT_TRUE(messages().isEmpty());
 
   struct Case {
-    const char *image;
+    const char* image;
     int width;
-    void (*draw)(const DesignModel &, Canvas &);
+    void (*draw)(const DesignModel&, Canvas&);
   };
-  for (const Case &c :
-       {Case{"Image2", 198, DRAW_MODEL}, Case{"Image3", 247, DRAW_MOMENT}}) {
+  for (const Case& c : {Case{"Image2", 198, DRAW_MODEL}, Case{"Image3", 247, DRAW_MOMENT}}) {
     SCOPED_TRACE(c.image);
     RecordingCanvas rec(c.width, 303);
     c.draw(form->model(), rec);
@@ -186,35 +163,27 @@ TEST_F(WindowTest, SavedSvgHoldsTheLinesAndLabelsOfTheDrawing) {
 
     // Lines: the same strokes in order, each end within the pixel it ends on.
     std::vector<RecordingCanvas::Op> lines;
-    for (const auto &op : rec.of(RecordingCanvas::Kind::Line))
-      if (op.x1 != op.x2 || op.y1 != op.y2)
-        lines.push_back(op);
+    for (const auto& op : rec.of(RecordingCanvas::Kind::Line))
+      if (op.x1 != op.x2 || op.y1 != op.y2) lines.push_back(op);
     QRegularExpression lineRe(
         R"re(<line x1="([-\d.]+)" y1="([-\d.]+)" x2="([-\d.]+)" y2="([-\d.]+)" stroke="#([0-9a-f]{6})")re");
     std::size_t i = 0;
     for (auto it = lineRe.globalMatch(svg); it.hasNext(); ++i) {
       const auto m = it.next();
       ASSERT_LT(i, lines.size());
-      const auto &op = lines[i];
-      EXPECT_LE(std::abs(m.captured(1).toDouble() - op.x1), 1.0)
-          << "line " << i;
-      EXPECT_LE(std::abs(m.captured(2).toDouble() - op.y1), 1.0)
-          << "line " << i;
-      EXPECT_LE(std::abs(m.captured(3).toDouble() - op.x2), 1.0)
-          << "line " << i;
-      EXPECT_LE(std::abs(m.captured(4).toDouble() - op.y2), 1.0)
-          << "line " << i;
-      EXPECT_EQ(
-          m.captured(5).toUInt(nullptr, 16),
-          static_cast<unsigned>(op.pen.r << 16 | op.pen.g << 8 | op.pen.b));
+      const auto& op = lines[i];
+      EXPECT_LE(std::abs(m.captured(1).toDouble() - op.x1), 1.0) << "line " << i;
+      EXPECT_LE(std::abs(m.captured(2).toDouble() - op.y1), 1.0) << "line " << i;
+      EXPECT_LE(std::abs(m.captured(3).toDouble() - op.x2), 1.0) << "line " << i;
+      EXPECT_LE(std::abs(m.captured(4).toDouble() - op.y2), 1.0) << "line " << i;
+      EXPECT_EQ(m.captured(5).toUInt(nullptr, 16), static_cast<unsigned>(op.pen.r << 16 | op.pen.g << 8 | op.pen.b));
     }
     EXPECT_EQ(i, lines.size());
 
     // Labels: the same texts at the same left edge, the baseline within the
     // line below the top.
     const auto texts = rec.of(RecordingCanvas::Kind::Text);
-    QRegularExpression textRe(
-        R"re(<text x="([-\d.]+)" y="([-\d.]+)">([^<]*)</text>)re");
+    QRegularExpression textRe(R"re(<text x="([-\d.]+)" y="([-\d.]+)">([^<]*)</text>)re");
     std::size_t j = 0;
     for (auto it = textRe.globalMatch(svg); it.hasNext(); ++j) {
       const auto m = it.next();
@@ -222,8 +191,7 @@ TEST_F(WindowTest, SavedSvgHoldsTheLinesAndLabelsOfTheDrawing) {
       EXPECT_EQ(m.captured(3).toStdString(), texts[j].text);
       EXPECT_EQ(m.captured(1).toDouble(), texts[j].x1);
       const double baseline = m.captured(2).toDouble();
-      EXPECT_TRUE(baseline > texts[j].y1 && baseline <= texts[j].y1 + 14)
-          << texts[j].text;
+      EXPECT_TRUE(baseline > texts[j].y1 && baseline <= texts[j].y1 + 14) << texts[j].text;
     }
     EXPECT_EQ(j, texts.size());
     EXPECT_GE(texts.size(), 5u);

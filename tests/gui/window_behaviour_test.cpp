@@ -6,17 +6,24 @@
 namespace {
 
 // Controls of storey rows 2..4 (index 0..2), in both the height grid and the bar grid.
-const std::vector<std::vector<const char*>> kRows{
-    {"Edit7", "Edit10", "Edit20", "Edit39", "Edit28", "Edit25", "ComboBox6", "Label_GroupBox2_Row2",
-     "Label_GroupBox4_Row2"},
-    {"Edit11", "Edit12", "Edit21", "Edit40", "Edit16", "Edit24", "ComboBox7", "Label_GroupBox2_Row3",
-     "Label_GroupBox4_Row3"},
-    {"Edit13", "Edit14", "Edit22", "Edit41", "Edit17", "Edit18", "ComboBox8", "Label_GroupBox2_Row4",
-     "Label_GroupBox4_Row4"}};
+const std::vector<std::vector<const char*>> kRows{{"Edit7", "Edit10", "Edit20", "Edit39", "Edit28", "Edit25",
+                                                   "ComboBox6", "Label_GroupBox2_Row2", "Label_GroupBox4_Row2"},
+                                                  {"Edit11", "Edit12", "Edit21", "Edit40", "Edit16", "Edit24",
+                                                   "ComboBox7", "Label_GroupBox2_Row3", "Label_GroupBox4_Row3"},
+                                                  {"Edit13", "Edit14", "Edit22", "Edit41", "Edit17", "Edit18",
+                                                   "ComboBox8", "Label_GroupBox2_Row4", "Label_GroupBox4_Row4"}};
 
-const std::vector<const char*> kAlwaysShown{"Edit5", "Edit6", "Edit19", "Edit38", "ComboBox5", "Edit27",
-                                            "Edit26", "Label_GroupBox2_Row1", "Label_GroupBox4_Row1",
-                                            "Label_GroupBox2_Height", "Label_GroupBox4_Outer"};
+const std::vector<const char*> kAlwaysShown{"Edit5",
+                                            "Edit6",
+                                            "Edit19",
+                                            "Edit38",
+                                            "ComboBox5",
+                                            "Edit27",
+                                            "Edit26",
+                                            "Label_GroupBox2_Row1",
+                                            "Label_GroupBox4_Row1",
+                                            "Label_GroupBox2_Height",
+                                            "Label_GroupBox4_Outer"};
 
 void leftClick(QWidget* w, QPoint at) {
   const QPointF local(at), global(w->mapToGlobal(at));
@@ -26,17 +33,18 @@ void leftClick(QWidget* w, QPoint at) {
   QApplication::sendEvent(w, &release);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(WindowTest, StoreyCountShowsRowsOneToN) {
   start();
-  edit("Edit13")->setText("3600");  // a hidden row keeps its text
+  edit("Edit13")->setText("3600"); // a hidden row keeps its text
   for (int n : {2, 1, 3, 4}) {
     combo("ComboBox1")->setCurrentIndex(n - 1);
     for (int row = 2; row <= 4; ++row)
       for (const char* name : kRows[static_cast<std::size_t>(row - 2)])
         EXPECT_EQ(get<QWidget>(name)->isVisible(), row <= n) << "n=" << n << " " << name;
-    for (const char* name : kAlwaysShown) EXPECT_TRUE(get<QWidget>(name)->isVisible()) << "n=" << n << " " << name;
+    for (const char* name : kAlwaysShown)
+      EXPECT_TRUE(get<QWidget>(name)->isVisible()) << "n=" << n << " " << name;
   }
   EXPECT_EQ(edit("Edit13")->text(), "3600");
 }

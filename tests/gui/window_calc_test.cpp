@@ -34,7 +34,7 @@ QStringList lines(const QString& text) { return text.split('\n'); }
 
 QImage picture(TForm302& form, const char* name) { return form.findChild<QLabel*>(name)->pixmap().toImage(); }
 
-}  // namespace
+} // namespace
 
 TEST_F(WindowTest, CalculateWithTheDefaultsFillsTheMemoBarsAndDiagrams) {
   start();
@@ -56,7 +56,8 @@ TEST_F(WindowTest, CalculateWithTheDefaultsFillsTheMemoBarsAndDiagrams) {
   std::ifstream golden(TERVALIN_SOURCE_DIR "/tests/golden/defaults.txt");
   ASSERT_TRUE(golden);
   std::vector<std::string> want;
-  for (std::string l; std::getline(golden, l);) want.push_back(l);
+  for (std::string l; std::getline(golden, l);)
+    want.push_back(l);
   ASSERT_EQ(want.size(), static_cast<std::size_t>(memoLines.size()) + 9);
   for (std::size_t i = 0; i < static_cast<std::size_t>(memoLines.size()); ++i)
     EXPECT_EQ(memoLines[static_cast<qsizetype>(i)].toStdString(), want[i]) << "golden line " << i + 1;
@@ -99,7 +100,7 @@ TEST_F(WindowTest, CalculateWithTheDefaultsFillsTheMemoBarsAndDiagrams) {
 
 TEST_F(WindowTest, GroundwaterBelowTheWallIsClampedIntoItsEdit) {
   start();
-  combo("ComboBox1")->setCurrentIndex(0);  // one storey of 4 m, z1 0.5 m
+  combo("ComboBox1")->setCurrentIndex(0); // one storey of 4 m, z1 0.5 m
   calculate();
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_EQ(edit("Edit9")->text(), "3500");
@@ -114,7 +115,7 @@ TEST_F(WindowTest, InvalidLoadFactorStopsWithOneMessageAndKeepsTheOldResults) {
   const QImage moment = picture(*form, "Image3");
   const QString bars = edit("Edit17")->text();
 
-  edit("Edit4")->setText("30");  // would change every picture had the run gone on
+  edit("Edit4")->setText("30"); // would change every picture had the run gone on
   edit("Edit30")->setText("1,3x");
   calculate();
   const QStringList shown = messages();
@@ -141,7 +142,7 @@ TEST_F(WindowTest, MissingBarTableGivesOneMessageAndTypedBarsStillWork) {
   EXPECT_TRUE(atStart[0].contains("rebar_data.dat")) << atStart[0].toStdString();
   EXPECT_TRUE(form->model().REBAR_LIST.empty());
 
-  combo("ComboBox4")->setCurrentIndex(1);  // typed bars need no table
+  combo("ComboBox4")->setCurrentIndex(1); // typed bars need no table
   calculate();
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_GT(lines(memo()).size(), 60);

@@ -18,7 +18,7 @@
 // A window started in a private working directory (with or without the bar table) and with a
 // private exchange directory.
 class WindowTest : public testing::Test {
- protected:
+protected:
   void SetUp() override { oldCwd_ = QDir::currentPath(); }
   void TearDown() override {
     form.reset();
@@ -36,8 +36,7 @@ class WindowTest : public testing::Test {
     form->show();
   }
 
-  template <class W>
-  W* get(const char* name) {
+  template <class W> W* get(const char* name) {
     W* w = form->findChild<W*>(name);
     EXPECT_NE(w, nullptr) << name;
     return w;
@@ -51,7 +50,7 @@ class WindowTest : public testing::Test {
 
   std::unique_ptr<TForm302> form;
 
- private:
+private:
   QTemporaryDir work_;
   QString oldCwd_;
 };

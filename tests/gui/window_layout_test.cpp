@@ -11,8 +11,8 @@ struct ControlRow {
   const char* name;
   const char* parent;
   QRect geometry;
-  const char* text;   // edit text, or the selected item's text
-  QStringList items;  // empty for an edit
+  const char* text;  // edit text, or the selected item's text
+  QStringList items; // empty for an edit
 };
 
 const QStringList kTopFix{"铰接", "刚接", "自由"};
@@ -28,7 +28,10 @@ const std::vector<ControlRow> kControls{
     {"Edit3", "GroupBox1", {136, 160, 73, 22}, "11", {}},
     {"Edit4", "GroupBox1", {136, 184, 73, 22}, "8", {}},
     {"Edit35", "GroupBox1", {136, 208, 73, 22}, "0", {}},
-    {"ComboBox2", "GroupBox3", {112, 16, 73, 22}, "C40",
+    {"ComboBox2",
+     "GroupBox3",
+     {112, 16, 73, 22},
+     "C40",
      {"C20", "C25", "C30", "C35", "C40", "C45", "C50", "C55", "C60"}},
     {"ComboBox3", "GroupBox3", {112, 40, 73, 22}, "HRB400", {"HPB300", "HRB335", "HRB400", "HRB500"}},
     {"Edit23", "GroupBox3", {112, 64, 73, 22}, "25", {}},
@@ -70,7 +73,7 @@ const std::vector<ControlRow> kControls{
     {"Edit18", "GroupBox4", {240, 136, 60, 22}, "d12@200", {}},
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(WindowTest, EveryInputControlHasItsPlaceDefaultAndItems) {
   start();
@@ -90,7 +93,8 @@ TEST_F(WindowTest, EveryInputControlHasItsPlaceDefaultAndItems) {
       ASSERT_NE(c, nullptr);
       EXPECT_FALSE(c->isEditable());
       QStringList items;
-      for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+      for (int i = 0; i < c->count(); ++i)
+        items << c->itemText(i);
       EXPECT_EQ(items, r.items);
       EXPECT_EQ(c->currentText(), r.text);
     }
@@ -112,18 +116,27 @@ TEST_F(WindowTest, WindowFrameGroupsPanelsAndTexts) {
   EXPECT_EQ(form->font().pointSize(), 8);
   EXPECT_TRUE(form->font().families().contains("WenQuanYi Micro Hei"));
 
-  struct Box { const char* name; const char* caption; QRect geometry; };
-  for (const Box& b : {Box{"GroupBox1", "地下室侧壁计算参数", {8, 8, 217, 241}},
-                       Box{"GroupBox3", "混凝土与钢筋材料", {232, 8, 193, 241}},
-                       Box{"GroupBox5", "荷载组合系数(基本组合)", {8, 255, 321, 82}},
-                       Box{"GroupBox2", "地下室层高数据", {8, 343, 321, 153}},
-                       Box{"GroupBox4", "配筋调整", {8, 504, 321, 177}}}) {
+  struct Box {
+    const char* name;
+    const char* caption;
+    QRect geometry;
+  };
+  for (const Box& b :
+       {Box{"GroupBox1", "地下室侧壁计算参数", {8, 8, 217, 241}},
+        Box{"GroupBox3", "混凝土与钢筋材料", {232, 8, 193, 241}},
+        Box{"GroupBox5", "荷载组合系数(基本组合)", {8, 255, 321, 82}},
+        Box{"GroupBox2", "地下室层高数据", {8, 343, 321, 153}}, Box{"GroupBox4", "配筋调整", {8, 504, 321, 177}}}) {
     auto* g = get<QGroupBox>(b.name);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->title(), b.caption) << b.name;
     EXPECT_EQ(g->geometry(), b.geometry) << b.name;
   }
-  struct Pic { const char* panel; QRect panelGeometry; const char* image; QRect imageGeometry; };
+  struct Pic {
+    const char* panel;
+    QRect panelGeometry;
+    const char* image;
+    QRect imageGeometry;
+  };
   for (const Pic& p : {Pic{"Panel4", {432, 8, 185, 48}, "Image4", {1, 1, 183, 46}},
                        Pic{"Panel1", {432, 64, 208, 246}, "Image1", {1, 1, 206, 244}},
                        Pic{"Panel1", {432, 64, 208, 246}, "Image5", {1, 1, 206, 244}},
@@ -171,15 +184,16 @@ TEST_F(WindowTest, WindowFrameGroupsPanelsAndTexts) {
 // The label beside every edit names it as the report and the messages do.
 TEST_F(WindowTest, StoreyAndInputLabelsSitAtTheirPlaces) {
   start();
-  struct L { const char* name; const char* text; QPoint at; };
-  for (const L& l : {L{"Label_ComboBox9", "地下室侧壁计算类型", {16, 24}},
-                     L{"Label_Edit35", "地面附加恒载PD(kN/m2)", {5, 216}},
-                     L{"Label_Edit33", "最小配筋率pmin%", {14, 144}},
-                     L{"Label_Edit31", "活载系数γQ", {20, 56}},
-                     L{"Label_GroupBox2_Factors", "配筋放大系数", {176, 16}},
-                     L{"Label_GroupBox2_Row4", "地下室四层", {16, 128}},
-                     L{"Label_GroupBox4_Row1", "地下室一层", {104, 72}},
-                     L{"Label_GroupBox4_Inner", "内侧配筋", {240, 48}}}) {
+  struct L {
+    const char* name;
+    const char* text;
+    QPoint at;
+  };
+  for (const L& l :
+       {L{"Label_ComboBox9", "地下室侧壁计算类型", {16, 24}}, L{"Label_Edit35", "地面附加恒载PD(kN/m2)", {5, 216}},
+        L{"Label_Edit33", "最小配筋率pmin%", {14, 144}}, L{"Label_Edit31", "活载系数γQ", {20, 56}},
+        L{"Label_GroupBox2_Factors", "配筋放大系数", {176, 16}}, L{"Label_GroupBox2_Row4", "地下室四层", {16, 128}},
+        L{"Label_GroupBox4_Row1", "地下室一层", {104, 72}}, L{"Label_GroupBox4_Inner", "内侧配筋", {240, 48}}}) {
     auto* label = get<QLabel>(l.name);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), l.text) << l.name;
@@ -192,7 +206,7 @@ TEST_F(WindowTest, LabelsDoNotRunIntoTheirControls) {
   start();
   for (const ControlRow& r : kControls) {
     auto* label = form->findChild<QLabel*>(QStringLiteral("Label_%1").arg(r.name));
-    if (label == nullptr) continue;  // storey grid: headed by columns, not labelled per control
+    if (label == nullptr) continue; // storey grid: headed by columns, not labelled per control
     const int textEnd = label->x() + label->fontMetrics().horizontalAdvance(label->text());
     EXPECT_LT(textEnd, r.geometry.x()) << r.name;
   }
