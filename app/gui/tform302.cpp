@@ -129,17 +129,12 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
 
 TForm302::~TForm302() = default; // FormDestroy: the bar table goes with the model
 
-// The bar table: the working directory first, then beside the executable. Without one the
-// window still works in typed-bar mode.
+// The bar table: the working directory first, then beside the executable, then the installed
+// data directory. Without one the window still works in typed-bar mode.
 void TForm302::FormCreate() {
-  const std::string name = "rebar_data.dat";
-  std::string file = name;
-  if (!QFileInfo::exists(fromStd(name))) {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(fromStd(name));
-    if (QFileInfo::exists(beside)) file = toStd(beside);
-  }
+  const auto file = findBarTable(toPath(QCoreApplication::applicationDirPath()));
   try {
-    model_.REBAR_LIST = loadRebarTable(file);
+    model_.REBAR_LIST = loadRebarTable(file.string());
   } catch (const CalcError& e) {
     model_.REBAR_LIST.clear();
     showError(fromStd(e.what()));
