@@ -33,3 +33,19 @@ public:
   virtual void lineTo(int x, int y) = 0;
   virtual void textOut(int x, int y, const std::string& utf8) = 0;
 };
+
+// The drawing state every surface keeps: pen, brush and the current position of lineTo.
+class StatefulCanvas : public Canvas {
+public:
+  void setPenColor(Rgb c) override { pen_ = c; }
+  void setPenWidth(int w) override { penWidth_ = w; }
+  void setBrushColor(Rgb c) override { brush_ = c; }
+  void setBrushSolid(bool solid) override { solid_ = solid; }
+
+protected:
+  Rgb pen_ = kBlack;
+  int penWidth_ = 1;
+  Rgb brush_ = kWhite;
+  bool solid_ = true; // a new surface starts with a solid brush
+  int cx_ = 0, cy_ = 0;
+};

@@ -9,16 +9,12 @@
 // A Canvas that writes the primitives as an SVG document of the surface's size, keeping the
 // raster's pixel rules (right and bottom edges and the end pixel of a line excluded) by placing
 // strokes on pixel centres.
-class SvgCanvas : public Canvas {
+class SvgCanvas : public StatefulCanvas {
 public:
   SvgCanvas(int width, int height);
 
   int width() const override { return w_; }
   int height() const override { return h_; }
-  void setPenColor(Rgb c) override { pen_ = c; }
-  void setPenWidth(int w) override { penWidth_ = w; }
-  void setBrushColor(Rgb c) override { brush_ = c; }
-  void setBrushSolid(bool solid) override { solid_ = solid; }
   void rectangle(int x1, int y1, int x2, int y2) override;
   void ellipse(int x1, int y1, int x2, int y2) override;
   void moveTo(int x, int y) override;
@@ -36,10 +32,5 @@ private:
   std::string fill() const;
 
   int w_, h_;
-  Rgb pen_ = kBlack;
-  int penWidth_ = 1;
-  Rgb brush_ = kWhite;
-  bool solid_ = true;
-  int cx_ = 0, cy_ = 0;
   std::ostringstream body_;
 };

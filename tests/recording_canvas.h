@@ -7,7 +7,7 @@
 
 // Records every primitive with the canvas state it was drawn in, so a test can assert on the
 // drawing without a raster.
-class RecordingCanvas : public Canvas {
+class RecordingCanvas : public StatefulCanvas {
 public:
   enum class Kind { Rectangle, Ellipse, Line, Text };
   struct Op {
@@ -24,10 +24,6 @@ public:
 
   int width() const override { return w_; }
   int height() const override { return h_; }
-  void setPenColor(Rgb c) override { pen_ = c; }
-  void setPenWidth(int w) override { penWidth_ = w; }
-  void setBrushColor(Rgb c) override { brush_ = c; }
-  void setBrushSolid(bool solid) override { solid_ = solid; }
   void rectangle(int x1, int y1, int x2, int y2) override { add(Kind::Rectangle, x1, y1, x2, y2); }
   void ellipse(int x1, int y1, int x2, int y2) override { add(Kind::Ellipse, x1, y1, x2, y2); }
   void moveTo(int x, int y) override {
@@ -61,9 +57,4 @@ private:
   }
 
   int w_, h_;
-  Rgb pen_ = kBlack;
-  int penWidth_ = 1;
-  Rgb brush_ = kWhite;
-  bool solid_ = true;
-  int cx_ = 0, cy_ = 0;
 };

@@ -11,16 +11,12 @@ QFont windowFont();
 
 // A Canvas on a QImage with the raster rules of the diagrams: rectangles and ellipses leave out
 // their right and bottom edges, lineTo leaves out its end pixel, nothing is antialiased.
-class PainterCanvas : public Canvas {
+class PainterCanvas : public StatefulCanvas {
 public:
   PainterCanvas(int width, int height, const QFont& font, QColor background);
 
   int width() const override { return image_.width(); }
   int height() const override { return image_.height(); }
-  void setPenColor(Rgb c) override { pen_ = c; }
-  void setPenWidth(int w) override { penWidth_ = w; }
-  void setBrushColor(Rgb c) override { brush_ = c; }
-  void setBrushSolid(bool solid) override { solid_ = solid; }
   void rectangle(int x1, int y1, int x2, int y2) override;
   void ellipse(int x1, int y1, int x2, int y2) override;
   void moveTo(int x, int y) override;
@@ -36,10 +32,5 @@ private:
 
   QImage image_;
   QFont font_;
-  Rgb pen_ = kBlack;
-  int penWidth_ = 1;
-  Rgb brush_ = kWhite;
-  bool solid_ = true;
-  int cx_ = 0, cy_ = 0;
   std::uint64_t revision_ = 0;
 };
