@@ -56,6 +56,11 @@ void CALC_STORY_LOAD(DesignModel& m) {
       throw CalcError(
           textf("室内外高差 z1 = %0.3f m 大于地下室一层层高 h = %0.3f m：地面低于一层底，无法计算", m.Z1, top.H));
     }
+    // A ground above the wall top would start storey 1's load before the member does, and the
+    // member-load formulas would integrate it outside the wall; that wall is the buried type.
+    if (m.Z1 < 0) {
+      throw CalcError(textf("室内外高差 z1 = %0.3f m 为负：地面高于墙顶，请选用 \"全理式\"", m.Z1));
+    }
 
     const double zw = m.Z1 + m.Z2;
     // The last storey holding the water level; a level on a boundary selects the lower storey.

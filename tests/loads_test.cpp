@@ -140,6 +140,19 @@ TEST(StoreyLoads, GroundBelowStoreyOneIsRefusedWithBothValues) {
   }
 }
 
+TEST(StoreyLoads, GroundAboveTheTopOfAWallOutOfTheGroundIsRefused) {
+  DesignModel m = defaultWall(0, 1.0, 1.0);
+  m.Z1 = -0.3;
+  try {
+    CALC_STORY_LOAD(m);
+    FAIL() << "no error";
+  } catch (const CalcError& e) {
+    EXPECT_NE(std::string(e.what()).find("-0.300"), std::string::npos) << e.what();
+  }
+  m.WALL_TYPE = 1;  // the buried wall takes the same ground
+  EXPECT_NO_THROW(CALC_STORY_LOAD(m));
+}
+
 TEST(StoreyLoads, ZeroHeightTopStoreyIsAnErrorNotANaN) {
   DesignModel m = defaultWall(0, 1.0, 1.0);
   m.Z1 = 0;
