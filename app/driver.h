@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "app/window_inputs.h"
 #include "design/reactions.h"
 #include "report/canvas.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "app/driver.h"
 #include "app/window_inputs.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "app/window_inputs.h"
 
 // A number typed into an edit, read with the user's decimal separator (a full stop is accepted

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "app/calc_error.h"
-#include "runsap/textfile.h"
+#include "base/calc_error.h"
+#include "base/textfile.h"
 
 using json = nlohmann::ordered_json;
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "runsap/build_file.h"
 #include "runsap/tform400.h"
 

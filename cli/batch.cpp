@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "app/project_file.h"
 #include "runsap/tform400.h"
 

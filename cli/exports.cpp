@@ -22,7 +22,7 @@ void writeSvgExports(const ExportRequest& req, const FinishedCalc& calc) {
 }
 
 #ifndef TERVALIN_WITH_QT
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 
 void writeQtExports(const ExportRequest& req, const FinishedCalc&) {
   if (req.needsQt()) throw CalcError("此版本未包含 Qt，无法导出 PNG 或 PDF");

@@ -12,12 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
+#include "base/platform.h"
 #include "cli/batch.h"
 #include "cli/exports.h"
 #include "design/rebar.h"
 #include "report/summary.h"
-#include "runsap/textfile.h"
+#include "base/textfile.h"
 #include "runsap/tform400.h"
 
 namespace fs = std::filesystem;
@@ -51,9 +52,8 @@ int usage(const std::string& why) {
 }
 
 fs::path executableDir() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::current_path() : exe.parent_path();
+  const fs::path dir = platform::executableDir();
+  return dir.empty() ? fs::current_path() : dir;
 }
 
 std::vector<std::string> barTable(const std::optional<fs::path>& given) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/calc_error.h"
-#include "report/textfmt.h"
+#include "base/calc_error.h"
+#include "base/textfmt.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "design/figures.h"
 
 // Crack check of both faces of storey I under MK2/MK3; appends its block to `lines`.

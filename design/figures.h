@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 
 // The figures behind one face's report lines, for summaries and calculation sheets.
 struct FaceFigures {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "design/rebar.h"
-#include "report/textfmt.h"
+#include "base/textfmt.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "design/figures.h"
 
 // Designs both faces of storey I and appends its block to `lines`: the outer face for |M2|, the

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/calc_error.h"
-#include "runsap/numfmt.h"
-#include "runsap/textfile.h"
+#include "base/calc_error.h"
+#include "base/numfmt.h"
+#include "base/textfile.h"
 
 std::vector<SupportReaction> supportReactions(const DesignModel& m, const std::filesystem::path& dir) {
   const auto lines = readTextLines(dir / "output.txt");

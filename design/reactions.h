@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 
 // What a floor or the base takes from the 1 m wall strip under the loads of the last solver run:
 // what the slab and foundation designers need next.

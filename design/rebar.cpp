@@ -7,9 +7,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/calc_error.h"
-#include "runsap/numfmt.h"
-#include "runsap/textfile.h"
+#include "base/calc_error.h"
+#include "base/numfmt.h"
+#include "base/textfile.h"
 
 namespace {
 

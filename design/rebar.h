@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 
 // Where the bar table "rebar_data.dat" is read from: the current directory, else beside the
 // executable (a build or portable copy), else the installed data directory <exe>/../share/tervalin.

@@ -1,7 +1,7 @@
 #include "loads/loads.h"
 
-#include "app/calc_error.h"
-#include "report/textfmt.h"
+#include "base/calc_error.h"
+#include "base/textfmt.h"
 
 double CALC_LOAD(const DesignModel& m, double Z) {
   // Terms are summed in a fixed order: live, soil, buoyant soil, water, dead.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 
 // Lateral load intensity (kN/m on the 1 m strip) at depth Z (m below the wall top):
 // live surcharge + soil + buoyant soil + water + dead surcharge, under GAMMAQ / GAMMAG.

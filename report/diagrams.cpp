@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "loads/loads.h"
-#include "report/textfmt.h"
+#include "base/textfmt.h"
 
 namespace {
 

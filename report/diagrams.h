@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "report/canvas.h"
 
 // Load diagram of the design loads (window: Image2, 198 × 303).

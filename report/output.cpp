@@ -1,10 +1,10 @@
 #include "report/output.h"
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "design/crack.h"
 #include "design/flexure.h"
 #include "design/moment.h"
-#include "report/textfmt.h"
+#include "base/textfmt.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "design/figures.h"
 
 // What the report needs from the window besides the model.

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "design/figures.h"
 
 // The batch summary: one CSV row per file and storey. Numbers are written with a full stop

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <locale>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 
 namespace {
 

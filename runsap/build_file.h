@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 
 // Writes the wall's frame model as <dir>/input.txt.
 void BUILD_FILE(const DesignModel& model, const std::filesystem::path& dir);

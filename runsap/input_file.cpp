@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/calc_error.h"
-#include "runsap/textfile.h"
+#include "base/calc_error.h"
+#include "base/textfile.h"
 #include "runsap/tform400.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "runsap/tform400.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runsap/numfmt.h"
+#include "base/numfmt.h"
 #include "runsap/records.h"
 
 // R := Tᵀ·K·T over indices 1..m (rows of R) and 1..n; R must already be sized.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/calc_error.h"
-#include "app/design_model.h"
+#include "base/calc_error.h"
+#include "base/design_model.h"
 #include "runsap/build_file.h"
 #include "solver_testing.h"
 

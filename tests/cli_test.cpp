@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/project_file.h"
-#include "runsap/textfile.h"
+#include "base/textfile.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "design/crack.h"
 #include "design_fixture.h"
 

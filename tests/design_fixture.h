@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 
 // A C40 / HRB400 wall of one 4 m storey, 400 mm thick, as' 25 mm (h0 = 375 mm), and a four-row
 // bar table: d10@200 392, d12@150 754, d12@140 808, d14@150 1026.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "report/diagrams.h"
 #include "report/svg_canvas.h"
 #include "tests/recording_canvas.h"

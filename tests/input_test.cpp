@@ -3,7 +3,7 @@
 #include <clocale>
 #include <string>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "app/input.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "loads/loads.h"
 
 namespace {

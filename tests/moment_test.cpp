@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "design/moment.h"
 
 namespace {

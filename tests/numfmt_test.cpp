@@ -3,9 +3,9 @@
 #include <clocale>
 #include <limits>
 
-#include "app/calc_error.h"
-#include "report/textfmt.h"
-#include "runsap/numfmt.h"
+#include "base/calc_error.h"
+#include "base/textfmt.h"
+#include "base/numfmt.h"
 
 TEST(ExchangeNumbers, ScientificFormsHaveThreeDigitExponentsAndRoundHalfUp) {
   struct Row {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "app/project_file.h"
 
 namespace fs = std::filesystem;

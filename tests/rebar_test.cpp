@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "design/rebar.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "design_fixture.h"
 #include "report/output.h"
 

@@ -8,10 +8,10 @@
 #include <random>
 #include <sstream>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "app/input.h"
 #include "app/project_file.h"
-#include "runsap/textfile.h"
+#include "base/textfile.h"
 #include "runsap/tform400.h"
 
 namespace fs = std::filesystem;

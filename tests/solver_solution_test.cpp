@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/calc_error.h"
-#include "runsap/numfmt.h"
+#include "base/calc_error.h"
+#include "base/numfmt.h"
 #include "runsap/tform400.h"
 #include "solver_testing.h"
 

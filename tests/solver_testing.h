@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runsap/numfmt.h"
+#include "base/numfmt.h"
 #include "runsap/tform400.h"
 
 namespace solvertest {

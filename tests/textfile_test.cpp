@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/calc_error.h"
-#include "runsap/textfile.h"
+#include "base/calc_error.h"
+#include "base/textfile.h"
 
 namespace fs = std::filesystem;
 

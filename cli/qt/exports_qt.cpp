@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "app/calc_error.h"
-#include "app/gui/calc_sheet.h"
-#include "app/gui/painter_canvas.h"
+#include "base/calc_error.h"
+#include "paint/calc_sheet.h"
+#include "paint/painter_canvas.h"
 #include "cli/exports.h"
 #include "report/diagrams.h"
 

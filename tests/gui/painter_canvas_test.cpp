@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "app/gui/painter_canvas.h"
+#include "paint/painter_canvas.h"
 
 namespace {
 

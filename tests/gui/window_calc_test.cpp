@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "app/driver.h"
 #include "design/rebar.h"
 #include "runsap/tform400.h"

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/gui/tform302.h"
+#include "gui/tform302.h"
 #include "tests/gui/watchdog.h"
 
 // A window started in a private working directory (with or without the bar table) and with a

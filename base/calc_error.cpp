@@ -1,4 +1,4 @@
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 
 #include <cfenv>
 

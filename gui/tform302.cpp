@@ -1,4 +1,4 @@
-#include "app/gui/tform302.h"
+#include "gui/tform302.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,12 +21,12 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "app/driver.h"
 #include "app/finished_calc.h"
-#include "app/gui/calc_sheet.h"
-#include "app/gui/painter_canvas.h"
-#include "app/gui/pictures.h"
+#include "paint/calc_sheet.h"
+#include "paint/painter_canvas.h"
+#include "paint/pictures.h"
 #include "app/project_file.h"
 #include "design/rebar.h"
 #include "report/diagrams.h"

@@ -3,11 +3,20 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 // The one error of a calculation; its message is what the user reads.
+// `control` is the objectName of the window control the error is about ("Edit7"), empty when
+// none, so the window can focus the field that needs changing.
 class CalcError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  explicit CalcError(const std::string& message, std::string control = {})
+      : std::runtime_error(message), control_(std::move(control)) {}
+  explicit CalcError(const char* message) : std::runtime_error(message) {}
+  const std::string& control() const { return control_; }
+
+private:
+  std::string control_;
 };
 
 // Clears the floating-point exception flags. Call before a stage of arithmetic.

@@ -9,9 +9,10 @@
 std::vector<std::string> readTextLines(const std::filesystem::path& file);
 
 // Writes every line followed by CR LF. The text goes whole to a temporary name in the same
-// directory and is renamed over `file`, so a reader never meets half a file.
+// directory and is renamed over `file`, so a reader never meets half a file. Meant for the
+// solver's exchange files: no wait for the disk.
 // Throws CalcError naming the file when it cannot be written.
 void writeTextLinesAtomic(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
-// Writes `text` as it stands, by the same temporary-name-and-rename route.
+// Writes `text` as it stands, by the same route, on disk before the rename: files kept for the user.
 void writeFileAtomic(const std::filesystem::path& file, const std::string& text);

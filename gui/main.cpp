@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/gui/tform302.h"
+#include "gui/tform302.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "app/gui/vector_canvas.h"
+#include "paint/vector_canvas.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "runsap/numfmt.h"
+#include "base/numfmt.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 
 std::string fmtD(long long v) { return std::to_string(v); }
 

@@ -1,4 +1,4 @@
-#include "app/gui/painter_canvas.h"
+#include "paint/painter_canvas.h"
 
 #include <QFontMetrics>
 #include <QPainter>

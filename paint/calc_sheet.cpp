@@ -1,4 +1,4 @@
-#include "app/gui/calc_sheet.h"
+#include "paint/calc_sheet.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <string>
 
-#include "app/calc_error.h"
-#include "app/gui/painter_canvas.h"
-#include "app/gui/pictures.h"
-#include "app/gui/sheet_layout.h"
-#include "app/gui/vector_canvas.h"
+#include "base/calc_error.h"
+#include "paint/painter_canvas.h"
+#include "paint/pictures.h"
+#include "paint/sheet_layout.h"
+#include "paint/vector_canvas.h"
 #include "report/diagrams.h"
-#include "report/textfmt.h"
+#include "base/textfmt.h"
 
 #ifndef TERVALIN_VERSION
 #define TERVALIN_VERSION ""

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/gui/tform302.h"
+#include "gui/tform302.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

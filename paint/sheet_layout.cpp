@@ -1,4 +1,4 @@
-#include "app/gui/sheet_layout.h"
+#include "paint/sheet_layout.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

@@ -1,10 +1,10 @@
-#include "report/textfmt.h"
+#include "base/textfmt.h"
 
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 
 std::string fixedNumber(double v, int decimals) {
   if (!std::isfinite(v)) throw CalcError("计算结果不是有限数值，无法输出");

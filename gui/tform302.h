@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "app/window_inputs.h"
 
 class QAction;

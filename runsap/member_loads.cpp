@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "runsap/tform400.h"
 
 namespace {

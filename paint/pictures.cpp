@@ -1,4 +1,4 @@
-#include "app/gui/pictures.h"
+#include "paint/pictures.h"
 
 #include <QFont>
 #include <QLinearGradient>
