@@ -1,6 +1,5 @@
 // Whole-calculation timings on the window's defaults, exchange files included.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -11,17 +10,11 @@
 #include "loads/loads.h"
 #include "runsap/build_file.h"
 #include "runsap/tform400.h"
+#include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path scratchDir(const char* name) {
-  const fs::path d =
-      fs::temp_directory_path() / (std::string("tervalin-bench-") + name + "-" + std::to_string(::getpid()));
-  fs::create_directories(d);
-  return d;
-}
 
 std::vector<std::string> barTable() {
   for (const fs::path& p : {fs::path("rebar_data.dat"), fs::path(TERVALIN_SOURCE_DIR) / "data/rebar_data.dat"}) {
@@ -32,7 +25,8 @@ std::vector<std::string> barTable() {
 
 // One analysis pass: loads, model file, solver with its files, moments read back.
 void BM_OnePassDefaultWall(benchmark::State& state) {
-  const fs::path dir = scratchDir("pass");
+  const ScratchDir scratch("bench-pass");
+  const fs::path& dir = scratch.path();
   WindowInputs in;
   DesignModel m;
   INPUT(in, m);
@@ -47,13 +41,13 @@ void BM_OnePassDefaultWall(benchmark::State& state) {
     CALC_MOMENT(m);
     benchmark::DoNotOptimize(m.STORY[4].M3);
   }
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_OnePassDefaultWall)->Unit(benchmark::kMicrosecond);
 
 // What one press of "计算" costs: both passes and the report.
 void BM_WholeCalculationDefaultWall(benchmark::State& state) {
-  const fs::path dir = scratchDir("calc");
+  const ScratchDir scratch("bench-calc");
+  const fs::path& dir = scratch.path();
   DesignModel m;
   m.REBAR_LIST = barTable();
   TForm400 solver(dir);
@@ -63,7 +57,6 @@ void BM_WholeCalculationDefaultWall(benchmark::State& state) {
     Button1Click(in, m, solver, run);
     benchmark::DoNotOptimize(run.report.data());
   }
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_WholeCalculationDefaultWall)->Unit(benchmark::kMicrosecond);
 

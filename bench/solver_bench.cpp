@@ -11,15 +11,9 @@
 #include "base/design_model.h"
 #include "runsap/build_file.h"
 #include "runsap/tform400.h"
+#include "tests/scratch_dir.h"
 
 namespace {
-
-std::filesystem::path scratchDir(const std::string& name) {
-  std::random_device rd;
-  const auto dir = std::filesystem::temp_directory_path() / ("tervalin-bench-" + name + "-" + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // A horizontal continuous beam of `nodes` nodes 5 m apart: pinned at the first, a roller under
 // every other node, a uniform load of 12 on every span.
@@ -42,7 +36,8 @@ void writeContinuousBeam(const std::filesystem::path& file, int nodes) {
 
 void BM_SolveGlobalSys(benchmark::State& state) {
   const int neq = static_cast<int>(state.range(0));
-  const auto dir = scratchDir("beam");
+  const ScratchDir scratch("bench-beam");
+  const auto& dir = scratch.path();
   writeContinuousBeam(dir / "input.txt", neq / 3);
   TForm400 s(dir);
   s.INPUT_FILE();
@@ -61,7 +56,6 @@ void BM_SolveGlobalSys(benchmark::State& state) {
     benchmark::DoNotOptimize(s.DG.data());
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SolveGlobalSys)->Arg(15)->Arg(150)->Arg(1500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -81,12 +75,12 @@ DesignModel defaultWall() {
 }
 
 void BM_RunSapWall(benchmark::State& state) {
-  const auto dir = scratchDir("wall");
+  const ScratchDir scratch("bench-wall");
+  const auto& dir = scratch.path();
   BUILD_FILE(defaultWall(), dir);
   TForm400 s(dir);
   for (auto _ : state)
     s.RUN_SAP();
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RunSapWall)->Unit(benchmark::kMicrosecond);
 

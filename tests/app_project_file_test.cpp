@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "base/calc_error.h"
 #include "app/project_file.h"
+#include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -67,13 +67,12 @@ TEST(ProjectFile, BadContentNamesTheKeyOrThePosition) {
 }
 
 TEST(ProjectFile, FailedLoadNamesTheFileAndSaveReplacesWhole) {
-  const fs::path dir = fs::temp_directory_path() / ("tervalin-project-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const ScratchDir scratch("project");
+  const fs::path& dir = scratch.path();
   EXPECT_THROW(loadProject(dir / "missing.twall"), CalcError);
   WindowInputs in;
   in.Edit9 = "6000";
   saveProject(dir / "a.twall", in);
   EXPECT_EQ(loadProject(dir / "a.twall").Edit9, "6000");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no temp left
-  fs::remove_all(dir);
 }

@@ -1,7 +1,6 @@
 // Damaged files must end in a CalcError, never a crash, an out-of-bounds read (the sanitizer run
 // watches) or some other exception. Mutations are seeded, so a failure repeats.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "app/project_file.h"
 #include "base/textfile.h"
 #include "runsap/tform400.h"
+#include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -61,8 +61,8 @@ std::string mutate(std::string s, std::mt19937& rng) {
 } // namespace
 
 TEST(Robustness, DamagedModelFilesSolveOrStopWithAMessage) {
-  const fs::path dir = fs::temp_directory_path() / ("tervalin-robust-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const ScratchDir scratch("robust");
+  const fs::path& dir = scratch.path();
   const std::string model = readFile(fs::path(TERVALIN_SOURCE_DIR) / "examples/two-storey/input.txt");
   std::mt19937 rng(20261215);
   int solved = 0, refused = 0;
@@ -80,19 +80,24 @@ TEST(Robustness, DamagedModelFilesSolveOrStopWithAMessage) {
   }
   EXPECT_GT(solved, 0);
   EXPECT_GT(refused, 0);
-  fs::remove_all(dir);
 }
 
 TEST(Robustness, DamagedProjectFilesLoadOrStopWithAMessage) {
   const std::string project = readFile(fs::path(TERVALIN_SOURCE_DIR) / "examples/defaults.twall");
   std::mt19937 rng(7);
+  int loaded = 0, refused = 0;
   for (int i = 0; i < 1500; ++i) {
     const std::string damaged = mutate(project, rng);
     try {
       WindowInputs in = projectFromJson(damaged);
       DesignModel m;
       INPUT(in, m);
-    } catch (const CalcError&) {
+      ++loaded;
+    } catch (const CalcError& e) {
+      EXPECT_STRNE(e.what(), "") << damaged;
+      ++refused;
     }
   }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,19 +6,11 @@
 
 #include "base/calc_error.h"
 #include "base/textfile.h"
+#include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Dir {
-  fs::path path = fs::temp_directory_path() / ("tervalin-textfile-" + std::to_string(::getpid()));
-  Dir() {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~Dir() { fs::remove_all(path); }
-};
 
 std::string slurp(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -31,23 +22,23 @@ std::string slurp(const fs::path& p) {
 } // namespace
 
 TEST(TextFiles, EveryLineEndReadsAndCrLfIsWritten) {
-  Dir d;
-  std::ofstream(d.path / "mixed.txt", std::ios::binary) << "a\r\nb\nc\rd";
-  EXPECT_EQ(readTextLines(d.path / "mixed.txt"), (std::vector<std::string>{"a", "b", "c", "d"}));
-  writeTextLinesAtomic(d.path / "out.txt", {"NNODE,1,", "END"});
-  EXPECT_EQ(slurp(d.path / "out.txt"), "NNODE,1,\r\nEND\r\n");
-  EXPECT_EQ(readTextLines(d.path / "out.txt").size(), 2u);
-  EXPECT_THROW(readTextLines(d.path / "missing.txt"), CalcError);
-  EXPECT_THROW(writeTextLinesAtomic(d.path / "no-such-dir" / "x.txt", {"a"}), CalcError);
+  ScratchDir d("textfile");
+  std::ofstream(d.path() / "mixed.txt", std::ios::binary) << "a\r\nb\nc\rd";
+  EXPECT_EQ(readTextLines(d.path() / "mixed.txt"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  writeTextLinesAtomic(d.path() / "out.txt", {"NNODE,1,", "END"});
+  EXPECT_EQ(slurp(d.path() / "out.txt"), "NNODE,1,\r\nEND\r\n");
+  EXPECT_EQ(readTextLines(d.path() / "out.txt").size(), 2u);
+  EXPECT_THROW(readTextLines(d.path() / "missing.txt"), CalcError);
+  EXPECT_THROW(writeTextLinesAtomic(d.path() / "no-such-dir" / "x.txt", {"a"}), CalcError);
 }
 
 TEST(TextFiles, ALinkAtTheNameIsReplacedNotWrittenThrough) {
-  Dir d;
-  std::ofstream(d.path / "precious.txt") << "keep";
-  fs::create_symlink(d.path / "precious.txt", d.path / "input.txt");
-  writeFileAtomic(d.path / "input.txt", "new");
-  EXPECT_EQ(slurp(d.path / "precious.txt"), "keep");
-  EXPECT_FALSE(fs::is_symlink(d.path / "input.txt"));
-  EXPECT_EQ(slurp(d.path / "input.txt"), "new");
-  EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator()), 2); // no temporary left
+  ScratchDir d("textfile");
+  std::ofstream(d.path() / "precious.txt") << "keep";
+  fs::create_symlink(d.path() / "precious.txt", d.path() / "input.txt");
+  writeFileAtomic(d.path() / "input.txt", "new");
+  EXPECT_EQ(slurp(d.path() / "precious.txt"), "keep");
+  EXPECT_FALSE(fs::is_symlink(d.path() / "input.txt"));
+  EXPECT_EQ(slurp(d.path() / "input.txt"), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 2); // no temporary left
 }

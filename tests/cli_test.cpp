@@ -13,6 +13,7 @@
 
 #include "app/project_file.h"
 #include "base/textfile.h"
+#include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +26,8 @@ struct Result {
 
 // Runs the CLI with `args` (already shell-quoted) from `cwd`, in the C locale.
 Result runCli(const std::string& args, const fs::path& cwd = fs::temp_directory_path()) {
-  const fs::path errFile = fs::temp_directory_path() / ("tervalin-cli-err-" + std::to_string(::getpid()));
+  const ScratchDir errDir("cli-err");
+  const fs::path errFile = errDir / "stderr.txt";
   const std::string cmd =
       "cd '" + cwd.string() + "' && LC_ALL=C '" + TERVALIN_CLI + "' " + args + " 2>'" + errFile.string() + "'";
   Result r;
@@ -40,7 +42,6 @@ Result runCli(const std::string& args, const fs::path& cwd = fs::temp_directory_
   std::stringstream ss;
   ss << e.rdbuf();
   r.err = ss.str();
-  fs::remove(errFile);
   return r;
 }
 
@@ -52,17 +53,6 @@ std::string readFile(const fs::path& p) {
 }
 
 const fs::path kSource = TERVALIN_SOURCE_DIR;
-
-// A scratch directory of its own per test.
-struct Scratch {
-  fs::path dir;
-  explicit Scratch(const std::string& name)
-      : dir(fs::temp_directory_path() / ("tervalin-cli-" + name + "-" + std::to_string(::getpid()))) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~Scratch() { fs::remove_all(dir); }
-};
 
 } // namespace
 
@@ -76,7 +66,7 @@ TEST(Cli, CalcOnTheDefaultsPrintsTheGoldenReportAndTheChosenBars) {
 }
 
 TEST(Cli, SecondRunOnTheWrittenBackBarsGivesTheSameReport) {
-  Scratch s("rerun");
+  ScratchDir s("rerun");
   const std::string bars = "--bars '" + (kSource / "data/rebar_data.dat").string() + "'";
   const Result first = runCli("calc " + bars);
   ASSERT_EQ(first.status, 0) << first.err;
@@ -93,56 +83,56 @@ TEST(Cli, SecondRunOnTheWrittenBackBarsGivesTheSameReport) {
     in.*kOuterBarEdits[i] = chosen[i];
     in.*kInnerBarEdits[i] = chosen[i + 4];
   }
-  saveProject(s.dir / "again.twall", in);
-  const Result second = runCli("calc again.twall " + bars, s.dir);
+  saveProject(s.path() / "again.twall", in);
+  const Result second = runCli("calc again.twall " + bars, s.path());
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(second.out, first.out);
 }
 
 TEST(Cli, ExchangeDirectoryHoldsTheDesignPassFiles) {
-  Scratch s("exchange");
+  ScratchDir s("exchange");
   const Result r =
-      runCli("calc --exchange '" + s.dir.string() + "' --bars '" + (kSource / "data/rebar_data.dat").string() + "'");
+      runCli("calc --exchange '" + s.path().string() + "' --bars '" + (kSource / "data/rebar_data.dat").string() + "'");
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto model = readTextLines(s.dir / "input.txt");
+  const auto model = readTextLines(s.path() / "input.txt");
   EXPECT_EQ(model.front(), "NNODE,5,");
   EXPECT_EQ(model.back(), "END");
-  EXPECT_EQ(readTextLines(s.dir / "output.txt").size(), 4u);
+  EXPECT_EQ(readTextLines(s.path() / "output.txt").size(), 4u);
 }
 
 TEST(Cli, ErrorsAndUsage) {
-  Scratch s("errors");
+  ScratchDir s("errors");
   {
-    std::ofstream f(s.dir / "bad.twall");
+    std::ofstream f(s.path() / "bad.twall");
     f << R"({"z1_mm": "abc"})";
   }
-  Result r = runCli("calc bad.twall", s.dir);
+  Result r = runCli("calc bad.twall", s.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("室内外高差z1(mm)"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
 
-  r = runCli("calc missing.twall", s.dir);
+  r = runCli("calc missing.twall", s.path());
   EXPECT_EQ(r.status, 1);
 
-  r = runCli("solve", s.dir); // no input.txt here
+  r = runCli("solve", s.path()); // no input.txt here
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
 
   for (const char* bad : {"", "frobnicate", "calc --bars", "calc --what", "solve a b",
                           "calc a.twall b.twall --pdf x.pdf", "calc -j 0", "calc -j x"}) {
-    r = runCli(bad, s.dir);
+    r = runCli(bad, s.path());
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << bad;
   }
 }
 
 TEST(Cli, SolveWritesTheResultBesideTheModel) {
-  Scratch s("solve");
-  fs::copy_file(kSource / "examples/two-storey/input.txt", s.dir / "input.txt");
-  const Result r = runCli("solve '" + s.dir.string() + "'");
+  ScratchDir s("solve");
+  fs::copy_file(kSource / "examples/two-storey/input.txt", s.path() / "input.txt");
+  const Result r = runCli("solve '" + s.path().string() + "'");
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto lines = readTextLines(s.dir / "output.txt");
+  const auto lines = readTextLines(s.path() / "output.txt");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[1].find("1.55495E+002"), std::string::npos) << lines[1];
 }
@@ -160,37 +150,37 @@ TEST(Cli, ExamplesGiveTheirGoldenReports) {
 }
 
 TEST(Cli, BatchSummaryOfTheExamples) {
-  Scratch s("batch");
+  ScratchDir s("batch");
   const std::string bars = " --bars '" + (kSource / "data/rebar_data.dat").string() + "'";
   for (const char* name : {"defaults", "buried-two-storey", "three-storey-water-in-2"}) {
-    fs::copy_file(kSource / "examples" / (std::string(name) + ".twall"), s.dir / (std::string(name) + ".twall"));
+    fs::copy_file(kSource / "examples" / (std::string(name) + ".twall"), s.path() / (std::string(name) + ".twall"));
   }
   const std::string files = " defaults.twall buried-two-storey.twall three-storey-water-in-2.twall";
-  const Result r = runCli("calc" + files + " --summary out.csv -j 2" + bars, s.dir);
+  const Result r = runCli("calc" + files + " --summary out.csv -j 2" + bars, s.path());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, ""); // with a summary, several reports are not printed
-  EXPECT_EQ(readFile(s.dir / "out.csv"), readFile(kSource / "tests/golden/summary.csv"));
+  EXPECT_EQ(readFile(s.path() / "out.csv"), readFile(kSource / "tests/golden/summary.csv"));
 
   // Without a summary each report is printed under its file name, in the files' order.
-  const Result all = runCli("calc" + files + " -j 3" + bars, s.dir);
+  const Result all = runCli("calc" + files + " -j 3" + bars, s.path());
   ASSERT_EQ(all.status, 0) << all.err;
   const std::string golden = readFile(kSource / "tests/golden/defaults.txt");
   EXPECT_EQ(all.out.rfind("==> defaults.twall <==\n" + golden + "\n==> buried-two-storey.twall <==\n", 0), 0u);
 }
 
 TEST(Cli, BatchWithABrokenFileReportsItAndGoesOn) {
-  Scratch s("broken");
+  ScratchDir s("broken");
   const std::string bars = " --bars '" + (kSource / "data/rebar_data.dat").string() + "'";
-  fs::copy_file(kSource / "examples/defaults.twall", s.dir / "a.twall");
+  fs::copy_file(kSource / "examples/defaults.twall", s.path() / "a.twall");
   {
-    std::ofstream f(s.dir / "b.twall");
+    std::ofstream f(s.path() / "b.twall");
     f << R"({"storeys": 1, "storey": [{"t_mm": "thick"}]})";
   }
-  const Result r = runCli("calc a.twall b.twall missing.twall --summary out.csv" + bars, s.dir);
+  const Result r = runCli("calc a.twall b.twall missing.twall --summary out.csv" + bars, s.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("error: b.twall: 地下室一层 墙厚"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("error: missing.twall: "), std::string::npos) << r.err;
-  const std::string csv = readFile(s.dir / "out.csv");
+  const std::string csv = readFile(s.path() / "out.csv");
   EXPECT_EQ(csv.rfind("\xEF\xBB\xBF文件,层,", 0), 0u);
   std::vector<std::string> rows;
   std::istringstream in(csv);

@@ -7,6 +7,7 @@
 
 #include "base/calc_error.h"
 #include "design/moment.h"
+#include "tests/scratch_dir.h"
 
 namespace {
 
@@ -14,15 +15,9 @@ namespace fs = std::filesystem;
 
 // A scratch directory holding one output.txt.
 struct ResultFile {
-  fs::path dir;
-  explicit ResultFile(const std::string& text) {
-    dir = fs::temp_directory_path() /
-          ("tervalin-moment-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-    std::ofstream(dir / "output.txt", std::ios::binary) << text;
-  }
-  ~ResultFile() { fs::remove_all(dir); }
+  ScratchDir scratch{"moment"};
+  const fs::path& dir = scratch.path();
+  explicit ResultFile(const std::string& text) { std::ofstream(dir / "output.txt", std::ios::binary) << text; }
 };
 
 std::string errorOf(DesignModel& m, const fs::path& dir) {

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "design/reactions.h"
 #include "runsap/tform400.h"
+#include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 TEST(SupportReactions, FloorsAndBaseBalanceTheTwoStoreyWall) {
-  const fs::path dir = fs::temp_directory_path() / ("tervalin-reactions-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const ScratchDir scratch("reactions");
+  const fs::path& dir = scratch.path();
   fs::copy_file(fs::path(TERVALIN_SOURCE_DIR) / "examples/two-storey/input.txt", dir / "input.txt",
                 fs::copy_options::overwrite_existing);
   TForm400 solver(dir);
@@ -33,5 +33,4 @@ TEST(SupportReactions, FloorsAndBaseBalanceTheTwoStoreyWall) {
 
   m.STORY[1].TOPFIX = 2; // a free top is no support
   EXPECT_EQ(supportReactions(m, dir).front().storey, 2);
-  fs::remove_all(dir);
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "base/calc_error.h"
 #include "design/rebar.h"
+#include "tests/scratch_dir.h"
 
 namespace {
 
@@ -171,7 +171,8 @@ TEST(BarTable, AMissingFileIsAnErrorNamingIt) {
 
 TEST(BarTableFile, FoundInTheWorkingDirectoryThenBesideTheProgramThenItsShareDirectory) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("tervalin-find-" + std::to_string(::getpid()));
+  const ScratchDir scratch("find");
+  const fs::path& root = scratch.path();
   const fs::path bin = root / "bin", share = root / "share" / "tervalin", work = root / "work";
   for (const auto& d : {bin, share, work})
     fs::create_directories(d);
@@ -185,5 +186,4 @@ TEST(BarTableFile, FoundInTheWorkingDirectoryThenBesideTheProgramThenItsShareDir
   std::ofstream(work / "rebar_data.dat") << "h\n";
   EXPECT_EQ(findBarTable(bin), fs::path("rebar_data.dat"));
   fs::current_path(old);
-  fs::remove_all(root);
 }

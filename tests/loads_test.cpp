@@ -52,31 +52,36 @@ void expectProfiles(const DesignModel& m, const std::vector<Profile>& want) {
 
 } // namespace
 
-TEST(StoreyLoads, DefaultWallCharacteristicPass) {
-  DesignModel m = defaultWall(0, 1.0, 1.0);
-  CALC_STORY_LOAD(m);
-  expectProfiles(m, {{2, 0.125, 2.40, 0, 0, 21.30},
-                     {2, 0, 21.30, 0, 0, 42.90},
-                     {3, 0, 42.90, 0.125, 45.60, 92.15},
-                     {2, 0, 92.15, 0, 0, 145.35}});
-}
-
-TEST(StoreyLoads, DefaultWallDesignPass) {
-  DesignModel m = defaultWall(0, 1.35, 1.4);
-  CALC_STORY_LOAD(m);
-  expectProfiles(m, {{2, 0.125, 3.36, 0, 0, 28.875},
-                     {2, 0, 28.875, 0, 0, 58.035},
-                     {3, 0, 58.035, 0.125, 61.68, 124.5225},
-                     {2, 0, 124.5225, 0, 0, 196.3425}});
-}
-
-TEST(StoreyLoads, BuriedWallHasNoBreakAndStartsAtTheTop) {
-  DesignModel m = defaultWall(1, 1.0, 1.0);
-  CALC_STORY_LOAD(m);
-  expectProfiles(m, {{2, 0, 5.10, 0, 0, 26.70},
-                     {2, 0, 26.70, 0, 0, 52.25},
-                     {2, 0, 52.25, 0, 0, 105.45},
-                     {2, 0, 105.45, 0, 0, 158.65}});
+// The default wall in both passes and buried to its top: the profile of every storey.
+TEST(StoreyLoads, ProfilesOfTheDefaultWall) {
+  struct Row {
+    const char* name;
+    int wallType;
+    double gammaG, gammaQ;
+    std::vector<Profile> want;
+  } rows[] = {
+      {"characteristic pass", 0, 1.0, 1.0,
+       {{2, 0.125, 2.40, 0, 0, 21.30},
+        {2, 0, 21.30, 0, 0, 42.90},
+        {3, 0, 42.90, 0.125, 45.60, 92.15},
+        {2, 0, 92.15, 0, 0, 145.35}}},
+      {"design pass", 0, 1.35, 1.4,
+       {{2, 0.125, 3.36, 0, 0, 28.875},
+        {2, 0, 28.875, 0, 0, 58.035},
+        {3, 0, 58.035, 0.125, 61.68, 124.5225},
+        {2, 0, 124.5225, 0, 0, 196.3425}}},
+      {"buried wall: no break, load from the top", 1, 1.0, 1.0,
+       {{2, 0, 5.10, 0, 0, 26.70},
+        {2, 0, 26.70, 0, 0, 52.25},
+        {2, 0, 52.25, 0, 0, 105.45},
+        {2, 0, 105.45, 0, 0, 158.65}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    DesignModel m = defaultWall(r.wallType, r.gammaG, r.gammaQ);
+    CALC_STORY_LOAD(m);
+    expectProfiles(m, r.want);
+  }
 }
 
 TEST(LoadIntensity, TermsSwitchOnAtTheGroundAndAtTheWaterTable) {

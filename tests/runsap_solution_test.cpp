@@ -170,50 +170,33 @@ TEST(SolverRun, FourStoreyWallsSolveExactlyWhenSomethingHoldsThem) {
   EXPECT_EQ(solved, 3 * 161);
 }
 
-// A model the elimination cannot solve keeps the old result file, says "Singular matrix." once
-// and ends with an error.
-TEST(SolverRun, SingularModelsAreRefusedAndLeaveTheOldResults) {
-  struct Row {
-    const char* name;
-    std::vector<std::string> model;
-  } rows[] = {
-      {"node no member touches",
-       {"NNODE,3,", "1,0,0,", "2,0,-3,", "3,5,5,", "NFIX,2,", "1,1,3,0,", "2,2,3,0,", "NFRAME,1,",
-        "1,1,2,3.0000E+004,2.2500E+009,3.0000E+005", "NFLOAD,1,", "1,4,30,30,0,1,270.00", "END"}},
-      {"two free storeys on a hinged base",
-       {"NNODE,3,", "1,0,0,", "2,0,-3.6,", "3,0,-7.8,", "NFIX,1,", "1,3,0,90,", "NFRAME,2,",
-        "1,1,2,3.0000E+004,2.2500E+009,3.0000E+005", "2,2,3,3.0000E+004,3.5729E+009,3.5000E+005", "NFLOAD,2,",
-        "1,4,10,40,0,1,270.00", "2,4,40,90,0,1,270.00", "END"}},
-      {"member without stiffness",
-       {"NNODE,2,", "1,0,0,", "2,0,-3,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,0,0,0", "NFLOAD,0,", "END"}},
-  };
-  for (const auto& row : rows) {
-    SolverRunFixture run;
-    writeBytes(run.solver.outputPath(), "old\r\n");
-    writeBytes(run.solver.inputPath(), crlf(row.model));
-    try {
-      run.solver.RUN_SAP();
-      ADD_FAILURE() << row.name << ": solved";
-    } catch (const CalcError& e) {
-      EXPECT_NE(std::string(e.what()).find("奇异"), std::string::npos) << row.name << ": " << e.what();
-    }
-    EXPECT_EQ(run.messages, std::vector<std::string>{"Singular matrix."}) << row.name;
-    EXPECT_EQ(readBytes(run.solver.outputPath()), "old\r\n") << row.name;
-  }
-}
-
-TEST(SolverRun, ArithmeticFaultsStopTheRunBeforeTheResultFile) {
+// A model the solver refuses ends with an error naming the fault and keeps the old result file; a
+// singular one also says "Singular matrix." once.
+TEST(SolverRun, RefusedModelsLeaveTheOldResults) {
   struct Row {
     const char* name;
     std::vector<std::string> model;
     const char* fragment;
+    bool singular;
   } rows[] = {
+      {"node no member touches",
+       {"NNODE,3,", "1,0,0,", "2,0,-3,", "3,5,5,", "NFIX,2,", "1,1,3,0,", "2,2,3,0,", "NFRAME,1,",
+        "1,1,2,3.0000E+004,2.2500E+009,3.0000E+005", "NFLOAD,1,", "1,4,30,30,0,1,270.00", "END"},
+       "奇异", true},
+      {"two free storeys on a hinged base",
+       {"NNODE,3,", "1,0,0,", "2,0,-3.6,", "3,0,-7.8,", "NFIX,1,", "1,3,0,90,", "NFRAME,2,",
+        "1,1,2,3.0000E+004,2.2500E+009,3.0000E+005", "2,2,3,3.0000E+004,3.5729E+009,3.5000E+005", "NFLOAD,2,",
+        "1,4,10,40,0,1,270.00", "2,4,40,90,0,1,270.00", "END"},
+       "奇异", true},
+      {"member without stiffness",
+       {"NNODE,2,", "1,0,0,", "2,0,-3,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,0,0,0", "NFLOAD,0,", "END"},
+       "奇异", true},
       {"coincident nodes",
        {"NNODE,2,", "1,0,0,", "2,0,0,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,3E4,2E9,3E5", "END"},
-       "杆长为零"},
+       "杆长为零", false},
       {"stiffness overflows",
        {"NNODE,2,", "1,0,0,", "2,0,-1e-200,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,1e300,1e300,1e300", "END"},
-       "浮点"},
+       "浮点", false},
   };
   for (const auto& row : rows) {
     SolverRunFixture run;
@@ -224,6 +207,9 @@ TEST(SolverRun, ArithmeticFaultsStopTheRunBeforeTheResultFile) {
       ADD_FAILURE() << row.name << ": solved";
     } catch (const CalcError& e) {
       EXPECT_NE(std::string(e.what()).find(row.fragment), std::string::npos) << row.name << ": " << e.what();
+    }
+    if (row.singular) {
+      EXPECT_EQ(run.messages, std::vector<std::string>{"Singular matrix."}) << row.name;
     }
     EXPECT_EQ(readBytes(run.solver.outputPath()), "old\r\n") << row.name;
   }

@@ -1,46 +1,22 @@
 #pragma once
 
-// Shared fixtures of the solver tests: a scratch exchange directory per test and small files.
+// Shared fixtures of the solver tests: small model and result files.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/numfmt.h"
 #include "runsap/tform400.h"
+#include "tests/scratch_dir.h"
 
 namespace solvertest {
 
-class ScratchDir {
-public:
-  ScratchDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "-" + info->name() : "solver";
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("tervalin-" + name + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const char* name) const { return path_ / name; }
-
-private:
-  std::filesystem::path path_;
-};
+using ::ScratchDir;
 
 inline void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
