@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei locales
   xvfb xauth poppler-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()
