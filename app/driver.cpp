@@ -1,5 +1,6 @@
 #include "app/driver.h"
 
+#include "app/code_check_run.h"
 #include "app/input.h"
 #include "design/moment.h"
 #include "loads/loads.h"
@@ -22,7 +23,12 @@ void analysePass(DesignModel& m, TForm400& solver, Canvas* loadCanvas) {
 } // namespace
 
 void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& run) {
+  std::optional<CodeCheckInputs> checkInputs;
+  if (run.codeCheck) checkInputs = readCodeCheckInputs(in);
   INPUT(in, m);
+  // The check's passes go first, so the exchange files end with the classic design pass.
+  std::optional<CodePasses> checkPasses;
+  if (checkInputs) checkPasses = runCodeCheckPasses(m, solver, *checkInputs);
 
   // Characteristic pass: its moments serve the crack check only.
   m.GAMMAQ = 1.0;
@@ -52,4 +58,5 @@ void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& r
     }
     run.barsWritten = true;
   }
+  if (checkPasses) run.check = checkCurrentCode(m, run.figures, checkPasses->design, checkPasses->quasi, *checkInputs);
 }

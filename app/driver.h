@@ -1,11 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/design_model.h"
 #include "app/window_inputs.h"
+#include "design/code_check.h"
 #include "design/reactions.h"
 #include "report/canvas.h"
 #include "report/output.h"
@@ -21,6 +23,8 @@ struct CalcRun {
   bool barsWritten = false;               // automatic mode: the eight bar edits in `inputs` were rewritten
   DesignFigures figures{};                // the numbers behind the design and crack blocks
   std::vector<SupportReaction> reactions; // floors and base under the design loads
+  bool codeCheck = false;                 // also run the current-code check (two more passes)
+  std::optional<CodeCheck> check;         // its results, when asked and the run ended
 };
 
 // Button1Click without the window: INPUT, the characteristic pass, the design pass with the

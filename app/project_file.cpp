@@ -28,6 +28,8 @@ constexpr TextKey kScalarTexts[] = {
     {"as_mm", &WindowInputs::Edit23},       {"cover_mm", &WindowInputs::Edit15},
     {"wlim_mm", &WindowInputs::Edit32},     {"pmin_percent", &WindowInputs::Edit33},
     {"gamma_g", &WindowInputs::Edit30},     {"gamma_q", &WindowInputs::Edit31},
+    {"psi_q", &WindowInputs::EditPsiQ},     {"gamma_g_code", &WindowInputs::EditGammaGCode},
+    {"gamma_q_code", &WindowInputs::EditGammaQCode},
 };
 
 struct StoreyKeys {

@@ -41,6 +41,9 @@ struct WindowInputs {
   std::string Edit15 = "15";        // cover
   std::string Edit30 = "1.35";      // γG
   std::string Edit31 = "1.4";       // γQ
+
+  // Current-code check, edits of its dialog: ψq of the surcharge, γG and γQ of GB 55001-2021.
+  std::string EditPsiQ = "0.5", EditGammaGCode = "1.3", EditGammaQCode = "1.5";
 };
 
 // Items of the drop-downs, in order.

@@ -55,6 +55,7 @@ void CALC_CRACK_WIDTH(const DesignModel& model, int I, std::vector<std::string>&
                                 : "内侧弯矩 Mk = %0.1f kNm, deq = %0.0f mm, pte = %0.3f",
                           Mk, f.deq, f.rhoTe));
     FaceFigures& face = outer ? fig.outer : fig.inner;
+    face.Mk = Mk;
     if (bars.area <= 0) {
       face.crack = FaceFigures::Crack::NoBars;
       // A face never designed (or typed as d0@0) has no steel to carry the tension.

@@ -21,6 +21,7 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
   const double K = outer ? st.KOUT : st.KIN;
   const std::string stage = "地下室(" + std::to_string(I) + ")层" + (outer ? "外侧" : "内侧") + "配筋计算";
 
+  fig.M = M;
   clearFloatFlags();
   // x from the stress block α1·fc·b·x·(h0 − x/2) = M, b = 1000 mm, α1 = 1.0.
   const Ext D = Ext(h0) * h0 - 2 * Ext(M) * 1000000 / (1.0L * model.FC * 1000);
@@ -62,6 +63,8 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
   if (shortfall) line += "★★★";
   fig.design = FaceFigures::Design::Done;
   fig.As = As;
+  fig.x = x;
+  fig.xi = xi;
   fig.barsShort = shortfall;
   lines.push_back(line);
   return true;

@@ -22,12 +22,16 @@ TEST(ProjectFile, RoundTripKeepsEveryInput) {
   in.ComboBox2 = "C35";
   in.ComboBox3 = "HRB500";
   in.Edit31 = "1.5";
+  in.EditPsiQ = "0.6";
+  in.EditGammaQCode = "1.4";
   const WindowInputs back = projectFromJson(projectToJson(in));
   EXPECT_EQ(projectToJson(back), projectToJson(in));
   EXPECT_EQ(back.ComboBox1, 1);
   EXPECT_EQ(back.Edit13, "3600");
   EXPECT_EQ(back.ComboBox7, 2);
   EXPECT_EQ(back.ComboBox3, "HRB500");
+  EXPECT_EQ(back.EditPsiQ, "0.6");
+  EXPECT_EQ(back.EditGammaQCode, "1.4");
 }
 
 TEST(ProjectFile, MissingKeysTakeDefaultsAndNumbersAreAccepted) {
@@ -39,6 +43,10 @@ TEST(ProjectFile, MissingKeysTakeDefaultsAndNumbersAreAccepted) {
   EXPECT_EQ(in.Edit5, "3600");
   EXPECT_EQ(in.Edit7, "4000");
   EXPECT_EQ(in.Edit30, "1.35");
+  // Files written before the current-code check lack its keys.
+  EXPECT_EQ(in.EditPsiQ, "0.5");
+  EXPECT_EQ(in.EditGammaGCode, "1.3");
+  EXPECT_EQ(in.EditGammaQCode, "1.5");
 }
 
 TEST(ProjectFile, BadContentNamesTheKeyOrThePosition) {

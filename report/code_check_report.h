@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/design_model.h"
+#include "design/code_check.h"
+
+// Lines of the current-code check, printed after the classic report: the inputs, per storey the
+// flexure, ξ ≤ ξb and crack width of both faces and the shear, the notes, the count of failing
+// checks and the differences from the classic method. Numbers follow the report's formatting.
+std::vector<std::string> codeCheckLines(const CodeCheck& check, const DesignModel& model);
+
+// The per-storey part alone (one block per storey), for sheets that lay out their own headings.
+std::vector<std::string> codeCheckStoreyLines(const CodeStorey& storey, const CodeCheck& check,
+                                              const DesignModel& model);
+
+// The notes (waterproof concrete) and the differences from the classic method, in plain words.
+std::vector<std::string> codeCheckNotes(const CodeCheck& check, const DesignModel& model);
+std::vector<std::string> codeCheckDifferences(const CodeCheck& check, const DesignModel& model);
+
+// "现行规范校核: N 项不满足" or "现行规范校核: 全部满足", for the status bar and the summary line.
+std::string codeCheckVerdict(const CodeCheck& check);
