@@ -1,6 +1,6 @@
 #include "app/code_check_run.h"
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "app/input.h"
 #include "design/moment.h"
 #include "loads/loads.h"
@@ -48,11 +48,12 @@ CodeCheckInputs readCodeCheckInputs(const WindowInputs& w) {
     try {
       v[i] = readEditNumber(w.*f.member, f.label);
     } catch (const CalcError& e) {
-      throw CalcError(e.what()); // TODO control
+      throw CalcError(e.what(), f.control);
     }
     const bool ok = i == 0 ? v[i] >= 0 && v[i] <= 1 : v[i] > 0;
     if (!ok) {
-      throw CalcError(std::string(f.label) + "：\"" + w.*f.member + "\" " + (i == 0 ? "应在 0 到 1 之间" : "应大于 0")); // TODO control
+      throw CalcError(std::string(f.label) + "：\"" + w.*f.member + "\" " + (i == 0 ? "应在 0 到 1 之间" : "应大于 0"),
+                      f.control);
     }
   }
   return {v[0], v[1], v[2]};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "app/window_inputs.h"
 #include "design/code_check.h"
 

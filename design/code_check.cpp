@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/calc_error.h"
-#include "runsap/numfmt.h"
-#include "runsap/textfile.h"
+#include "base/calc_error.h"
+#include "base/numfmt.h"
+#include "base/textfile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "design/figures.h"
 
 // Current-code check of the wall beside the classic design: GB 55001-2021 load factors, GB 50010

@@ -1,6 +1,6 @@
 #include "report/code_check_report.h"
 
-#include "report/textfmt.h"
+#include "base/textfmt.h"
 
 namespace {
 

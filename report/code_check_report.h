@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/design_model.h"
+#include "base/design_model.h"
 #include "design/code_check.h"
 
 // Lines of the current-code check, printed after the classic report: the inputs, per storey the

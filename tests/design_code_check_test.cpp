@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/calc_error.h"
+#include "base/calc_error.h"
 #include "app/code_check_run.h"
 #include "app/driver.h"
 #include "design/code_check.h"
@@ -202,10 +202,13 @@ TEST(CodeCheck, BadInputsNameTheInput) {
     std::string WindowInputs::*member;
     const char* text;
     const char* named;
+    const char* control;
   };
-  for (const Row& r : {Row{&WindowInputs::EditPsiQ, "1.01", "ψq"}, Row{&WindowInputs::EditPsiQ, "-0.1", "ψq"},
-                       Row{&WindowInputs::EditGammaGCode, "0", "γG"}, Row{&WindowInputs::EditGammaQCode, "-1", "γQ"},
-                       Row{&WindowInputs::EditGammaQCode, "abc", "γQ"}}) {
+  for (const Row& r : {Row{&WindowInputs::EditPsiQ, "1.01", "ψq", "EditPsiQ"},
+                       Row{&WindowInputs::EditPsiQ, "-0.1", "ψq", "EditPsiQ"},
+                       Row{&WindowInputs::EditGammaGCode, "0", "γG", "EditGammaGCode"},
+                       Row{&WindowInputs::EditGammaQCode, "-1", "γQ", "EditGammaQCode"},
+                       Row{&WindowInputs::EditGammaQCode, "abc", "γQ", "EditGammaQCode"}}) {
     WindowInputs in;
     in.*r.member = r.text;
     try {
@@ -213,6 +216,7 @@ TEST(CodeCheck, BadInputsNameTheInput) {
       ADD_FAILURE() << r.text << " accepted";
     } catch (const CalcError& e) {
       EXPECT_NE(std::string(e.what()).find(r.named), std::string::npos) << e.what();
+      EXPECT_EQ(e.control(), r.control) << e.what();
     }
   }
   WindowInputs edge;
