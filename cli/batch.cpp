@@ -42,6 +42,8 @@ std::mutex stderrMutex;
 void runJob(BatchJob& job, const std::vector<std::string>& barTable, const std::optional<fs::path>& exchangeDir) {
   try {
     if (job.file) job.inputs = loadProject(*job.file);
+    for (const auto& [member, text] : job.overrides)
+      job.inputs.*member = text;
     job.model.REBAR_LIST = barTable;
     std::optional<TempDir> temp;
     if (!exchangeDir) temp.emplace();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/design_model.h"
@@ -13,6 +14,7 @@
 struct BatchJob {
   std::optional<std::filesystem::path> file; // none: the window's defaults
   WindowInputs inputs;
+  std::vector<std::pair<std::string WindowInputs::*, std::string>> overrides; // applied after the file is read
   DesignModel model;
   CalcRun run;
   std::string error; // empty when the calculation ran to the end

@@ -12,11 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/code_check_run.h"
+#include "app/result_json.h"
 #include "base/calc_error.h"
 #include "base/platform.h"
 #include "cli/batch.h"
 #include "cli/exports.h"
 #include "design/rebar.h"
+#include "report/code_check_report.h"
 #include "report/summary.h"
 #include "base/textfile.h"
 #include "runsap/tform400.h"
@@ -29,7 +32,8 @@ constexpr const char* kUsage =
     "usage: tervalin-cli solve [DIR]\n"
     "       tervalin-cli calc [FILE.twall ...] [--bars FILE] [--exchange DIR] [--summary OUT.csv]\n"
     "                         [-j N] [--pdf OUT.pdf] [--load-svg F] [--moment-svg F]\n"
-    "                         [--load-png F] [--moment-png F]\n"
+    "                         [--load-png F] [--moment-png F] [--check] [--json OUT|-]\n"
+    "                         [--psi-q V] [--gamma-g-code V] [--gamma-q-code V]\n"
     "\n"
     "solve  runs the frame solver on DIR/input.txt and writes DIR/output.txt (DIR: .)\n"
     "calc   runs the whole calculation on each project file (the window's defaults without one)\n"
@@ -43,7 +47,14 @@ constexpr const char* kUsage =
     "  -j N             files calculated in parallel (default: the number of cores)\n"
     "  --pdf F          calculation sheet (one file only)\n"
     "  --load-svg F, --moment-svg F, --load-png F, --moment-png F\n"
-    "                   the load and moment diagrams (one file only)\n";
+    "                   the load and moment diagrams (one file only)\n"
+    "  --check          the current-code check (现行规范校核) after each report, and its columns\n"
+    "                   in the --summary file\n"
+    "  --psi-q V, --gamma-g-code V, --gamma-q-code V\n"
+    "                   inputs of the check: quasi-permanent factor of the surcharge (0.5) and the\n"
+    "                   design load factors (1.3, 1.5); they override the project file\n"
+    "  --json F         every figure of the run, classic and current-code, as JSON (one file\n"
+    "                   only; - for standard output, which then holds the JSON alone)\n";
 
 int usage(const std::string& why) {
   if (!why.empty()) std::cerr << "tervalin-cli: " << why << "\n";
@@ -71,7 +82,7 @@ int solve(const std::vector<std::string>& args) {
   return 0;
 }
 
-void printReport(const BatchJob& job) {
+void printReport(const BatchJob& job, bool check) {
   for (const auto& l : job.run.report)
     std::cout << l << "\n";
   if (job.error.empty() && job.run.barsWritten) {
@@ -81,25 +92,37 @@ void printReport(const BatchJob& job) {
     for (std::size_t i = 0; i < 4; ++i)
       std::cout << job.inputs.*kInnerBarEdits[i] << "\n";
   }
+  if (check && job.error.empty() && job.run.check) {
+    if (job.run.barsWritten) std::cout << "\n";
+    for (const auto& l : codeCheckLines(*job.run.check, job.model))
+      std::cout << l << "\n";
+  }
 }
 
-void writeSummary(const fs::path& out, const std::vector<BatchJob>& jobs) {
-  std::string text = "\xEF\xBB\xBF" + summaryHeader() + "\r\n"; // BOM: spreadsheets then read UTF-8
+void writeSummary(const fs::path& out, const std::vector<BatchJob>& jobs, bool check) {
+  // BOM: spreadsheets then read UTF-8
+  std::string text = "\xEF\xBB\xBF" + summaryHeader() + (check ? codeCheckSummaryHeader() : "") + "\r\n";
   for (const auto& job : jobs) {
     const std::string name = job.file ? job.file->string() : "";
     if (!job.error.empty()) {
-      text += summaryErrorRow(name, job.error) + "\r\n";
+      text += summaryErrorRow(name, job.error) + (check ? codeCheckSummaryEmpty() : "") + "\r\n";
       continue;
     }
-    for (const auto& row : summaryRows(name, job.model, job.run.figures))
-      text += row + "\r\n";
+    const auto rows = summaryRows(name, job.model, job.run.figures);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      text += rows[i];
+      if (check && job.run.check) text += codeCheckSummaryCells(job.run.check->storeys.at(i));
+      text += "\r\n";
+    }
   }
   writeFileAtomic(out, text);
 }
 
 int calc(const std::vector<std::string>& args) {
   std::vector<fs::path> files;
-  std::optional<fs::path> bars, exchange, summary;
+  std::optional<fs::path> bars, exchange, summary, jsonOut;
+  bool check = false;
+  std::vector<std::pair<std::string WindowInputs::*, std::string>> checkInputs;
   ExportRequest exports;
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -117,10 +140,21 @@ int calc(const std::vector<std::string>& args) {
     if (a == "--moment-svg") target = &exports.momentSvg;
     if (a == "--load-png") target = &exports.loadPng;
     if (a == "--moment-png") target = &exports.momentPng;
+    if (a == "--json") target = &jsonOut;
+    std::string WindowInputs::*checkInput = nullptr;
+    if (a == "--psi-q") checkInput = &WindowInputs::EditPsiQ;
+    if (a == "--gamma-g-code") checkInput = &WindowInputs::EditGammaGCode;
+    if (a == "--gamma-q-code") checkInput = &WindowInputs::EditGammaQCode;
     if (target != nullptr) {
       const auto v = value();
       if (!v) return usage(a + " needs a value");
       *target = fs::path(*v);
+    } else if (checkInput != nullptr) {
+      const auto v = value();
+      if (!v) return usage(a + " needs a value");
+      checkInputs.emplace_back(checkInput, *v);
+    } else if (a == "--check") {
+      check = true;
     } else if (a == "-j") {
       const auto v = value();
       if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos || std::stoul(*v) == 0 ||
@@ -135,20 +169,43 @@ int calc(const std::vector<std::string>& args) {
     }
   }
   if (exports.any() && files.size() > 1) return usage("--pdf and the diagram files take one project file");
+  if (jsonOut && files.size() > 1) return usage("--json takes one project file");
+  const bool jsonToStdout = jsonOut && *jsonOut == "-";
+  if (jsonToStdout && check) return usage("--json - fills standard output; --check cannot print beside it");
+  {
+    // Refuse bad check inputs before anything runs or is written.
+    WindowInputs given;
+    for (const auto& [member, text] : checkInputs)
+      given.*member = text;
+    readCodeCheckInputs(given);
+  }
 
   const std::vector<std::string> table = barTable(bars);
   std::vector<BatchJob> jobs(files.empty() ? 1 : files.size());
   for (std::size_t i = 0; i < files.size(); ++i)
     jobs[i].file = files[i];
+  for (auto& job : jobs) {
+    job.overrides = checkInputs;
+    job.run.codeCheck = check || jsonOut.has_value();
+  }
   const bool progress = jobs.size() > 1 && ::isatty(STDERR_FILENO);
   runBatch(jobs, table, threads, exchange, progress);
 
   // One file: its report exactly as the window's memo, then its error if any.
   if (jobs.size() == 1) {
     const BatchJob& job = jobs.front();
-    printReport(job);
+    if (jsonOut) {
+      const std::string doc = resultJson(job.file ? std::optional(job.file->string()) : std::nullopt, job.inputs,
+                                         job.model, job.run, job.error);
+      if (jsonToStdout) {
+        std::cout << doc;
+      } else {
+        writeFileAtomic(*jsonOut, doc);
+      }
+    }
+    if (!jsonToStdout) printReport(job, check);
     std::cout.flush();
-    if (summary) writeSummary(*summary, jobs);
+    if (summary) writeSummary(*summary, jobs, check);
     if (!job.error.empty()) throw CalcError(job.error);
     if (exports.any()) {
       const FinishedCalc done{job.file ? job.file->filename().string() : "", job.inputs, job.model, job.run};
@@ -162,7 +219,7 @@ int calc(const std::vector<std::string>& args) {
   for (const auto& job : jobs) {
     if (!summary) {
       std::cout << "==> " << job.file->string() << " <==\n";
-      printReport(job);
+      printReport(job, check);
       std::cout << "\n";
     }
     if (!job.error.empty()) {
@@ -171,7 +228,7 @@ int calc(const std::vector<std::string>& args) {
     }
   }
   std::cout.flush();
-  if (summary) writeSummary(*summary, jobs);
+  if (summary) writeSummary(*summary, jobs, check);
   return failed ? 1 : 0;
 }
 

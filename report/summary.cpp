@@ -87,3 +87,32 @@ std::vector<std::string> summaryRows(const std::string& file, const DesignModel&
 std::string summaryErrorRow(const std::string& file, const std::string& message) {
   return csvField(file) + ",,,,,,,,,,,,,,," + csvField(message);
 }
+
+namespace {
+
+std::string faceVerdict(const CodeFace& f) {
+  if (f.ok) return "ok";
+  std::vector<std::string> failed;
+  if (!f.reached) failed.emplace_back("未配筋");
+  if (f.reached && !f.flexureOk) failed.emplace_back("受弯");
+  if (!f.xiOk) failed.emplace_back("受压区高度");
+  if (f.reached && !f.crackOk) failed.emplace_back("裂缝");
+  std::string s = "★★★";
+  for (std::size_t i = 0; i < failed.size(); ++i)
+    s += (i == 0 ? " " : "; ") + failed[i];
+  return s;
+}
+
+} // namespace
+
+std::string codeCheckSummaryHeader() { return ",现行规范外侧,现行规范内侧,现行规范受剪,现行规范控制比值"; }
+
+std::string codeCheckSummaryCells(const CodeStorey& s) {
+  std::optional<double> g;
+  for (const auto& r : {s.outer.governingRatio(), s.inner.governingRatio(), s.shear.ratio})
+    if (r && (!g || *r > *g)) g = r;
+  return "," + csvField(faceVerdict(s.outer)) + "," + csvField(faceVerdict(s.inner)) + "," +
+         (s.shear.ok ? std::string("ok") : std::string("★★★")) + "," + (g ? fixed(*g, 3) : std::string());
+}
+
+std::string codeCheckSummaryEmpty() { return ",,,,"; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/design_model.h"
+#include "design/code_check.h"
 #include "design/figures.h"
 
 // The batch summary: one CSV row per file and storey. Numbers are written with a full stop
@@ -21,3 +22,10 @@ std::string summaryErrorRow(const std::string& file, const std::string& message)
 
 // A CSV field, quoted when it holds a comma, a quote or a line break.
 std::string csvField(std::string_view text);
+
+// Current-code columns after the existing ones: the verdict of each face and of the shear ("ok", or
+// "★★★" with what fails) and the storey's governing ratio (demand / capacity). Each starts with
+// its comma; the empty form goes after an error row.
+std::string codeCheckSummaryHeader();
+std::string codeCheckSummaryCells(const CodeStorey& storey);
+std::string codeCheckSummaryEmpty();

@@ -1,0 +1,163 @@
+#include "app/result_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include "report/code_check_report.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr int kVersion = 1;
+
+json opt(const std::optional<double>& v) { return v ? json(*v) : json(nullptr); }
+
+std::string barText(const tsb& b) { return "d" + std::to_string(b.dim) + "@" + std::to_string(b.spacing); }
+
+const char* designState(FaceFigures::Design d) {
+  switch (d) {
+  case FaceFigures::Design::Done:
+    return "done";
+  case FaceFigures::Design::OverReinforced:
+    return "over_reinforced";
+  case FaceFigures::Design::NoDepth:
+    return "no_depth";
+  case FaceFigures::Design::NotRun:
+    break;
+  }
+  return "not_run";
+}
+
+json classicFace(const FaceFigures& f, const tsb& bars) {
+  const bool done = f.design == FaceFigures::Design::Done;
+  const bool cracked = f.crack == FaceFigures::Crack::Done;
+  json j = json::object();
+  j["design"] = designState(f.design);
+  j["M"] = f.design == FaceFigures::Design::NotRun || f.design == FaceFigures::Design::NoDepth ? json(nullptr) : json(f.M);
+  j["x"] = done ? json(f.x) : json(nullptr);
+  j["xi"] = done ? json(f.xi) : json(nullptr);
+  j["As_req"] = done ? json(f.As) : json(nullptr);
+  j["bars"] = barText(bars);
+  j["As"] = bars.area;
+  j["bars_short"] = done ? json(f.barsShort) : json(nullptr);
+  j["Mk"] = f.crack == FaceFigures::Crack::NotRun || f.crack == FaceFigures::Crack::NoDepth ? json(nullptr) : json(f.Mk);
+  j["w"] = cracked ? json(f.wmax) : json(nullptr);
+  j["crack_ok"] = cracked ? json(!f.crackFails) : json(false);
+  return j;
+}
+
+json codeFace(const CodeFace& f, const CodeCheck& c, double wlim) {
+  json j = json::object();
+  j["reached"] = f.reached;
+  j["bars"] = f.reached ? json(barText(f.bars)) : json(nullptr);
+  j["As"] = f.reached ? json(f.bars.area) : json(nullptr);
+  j["K"] = f.K;
+  j["Md"] = f.Md;
+  j["x"] = opt(f.x);
+  j["As_calc"] = opt(f.As);
+  j["As_min"] = f.AsMin;
+  j["As_req"] = opt(f.AsReq);
+  j["ratio_As"] = opt(f.asRatio);
+  j["flexure_ok"] = f.flexureOk;
+  j["xi"] = opt(f.xi);
+  j["xi_b"] = c.materials.xiB;
+  j["ratio_xi"] = opt(f.xiRatio);
+  j["xi_ok"] = f.xiOk;
+  j["Mq"] = f.Mq;
+  j["sigma_sq"] = opt(f.sigmaSq);
+  j["rho_te"] = opt(f.rhoTe);
+  j["psi"] = opt(f.psi);
+  j["cs"] = f.cs;
+  j["w"] = opt(f.w);
+  j["w_lim"] = wlim;
+  j["ratio_w"] = opt(f.wRatio);
+  j["crack_ok"] = f.crackOk;
+  j["ratio"] = opt(f.governingRatio());
+  j["ok"] = f.ok;
+  return j;
+}
+
+} // namespace
+
+std::string resultJson(const std::optional<std::string>& file, const WindowInputs& in, const DesignModel& m,
+                       const CalcRun& run, const std::string& error) {
+  json j = json::object();
+  j["format"] = "tervalin-result";
+  j["version"] = kVersion;
+  j["file"] = file ? json(*file) : json(nullptr);
+  const bool ok = error.empty();
+  j["status"] = ok ? "ok" : "error";
+  j["error"] = ok ? json(nullptr) : json(error);
+  json storeys = json::array();
+  json reactions = json::array();
+  json written = json::array();
+  if (ok) {
+    for (int k = 1; k <= m.NSTORY; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      const TSTORY& st = m.STORY[i];
+      json s = json::object();
+      s["storey"] = k;
+      s["H"] = st.H;
+      s["T"] = st.T;
+      s["P1"] = st.P1;
+      s["P2"] = st.P2;
+      json cl = json::object();
+      cl["M1"] = st.M1;
+      cl["M2"] = st.M2;
+      cl["M3"] = st.M3;
+      cl["MK1"] = st.MK1;
+      cl["MK2"] = st.MK2;
+      cl["MK3"] = st.MK3;
+      cl["outer"] = classicFace(run.figures[i].outer, st.SBOUT);
+      cl["inner"] = classicFace(run.figures[i].inner, st.SBIN);
+      s["classic"] = std::move(cl);
+      if (run.check && i - 1 < run.check->storeys.size()) {
+        const CodeStorey& cs = run.check->storeys[i - 1];
+        json cc = json::object();
+        cc["h0"] = cs.h0;
+        cc["outer"] = codeFace(cs.outer, *run.check, m.WLIM);
+        cc["inner"] = codeFace(cs.inner, *run.check, m.WLIM);
+        json sh = json::object();
+        sh["V"] = cs.shear.V;
+        sh["beta_h"] = cs.shear.Vc ? json(cs.shear.betaH) : json(nullptr);
+        sh["Vc"] = opt(cs.shear.Vc);
+        sh["ratio"] = opt(cs.shear.ratio);
+        sh["ok"] = cs.shear.ok;
+        cc["shear"] = std::move(sh);
+        cc["thin_wall_note"] = cs.thinWall;
+        s["current_code"] = std::move(cc);
+      } else {
+        s["current_code"] = nullptr;
+      }
+      storeys.push_back(std::move(s));
+    }
+    for (const SupportReaction& r : run.reactions)
+      reactions.push_back(json{{"storey", r.storey}, {"R", r.R}, {"M", r.M}});
+    if (run.barsWritten) {
+      for (const auto* edits : {&kOuterBarEdits, &kInnerBarEdits})
+        for (const auto member : *edits)
+          written.push_back(in.*member);
+    }
+  }
+  j["storeys"] = std::move(storeys);
+  j["reactions"] = std::move(reactions);
+  j["bars_written"] = std::move(written);
+  if (ok && run.check) {
+    const CodeCheck& c = *run.check;
+    json cc = json::object();
+    cc["psi_q"] = c.inputs.psiQ;
+    cc["gamma_g"] = c.inputs.gammaG;
+    cc["gamma_q"] = c.inputs.gammaQ;
+    cc["ftk"] = c.materials.ftk;
+    cc["Es"] = c.materials.Es;
+    cc["alpha1"] = c.materials.alpha1;
+    cc["xi_b"] = c.materials.xiB;
+    cc["failures"] = c.failures();
+    cc["notes"] = codeCheckNotes(c, m);
+    cc["differences"] = codeCheckDifferences(c, m);
+    j["current_code"] = std::move(cc);
+  } else {
+    j["current_code"] = nullptr;
+  }
+  return j.dump(2) + "\n";
+}
