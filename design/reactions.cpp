@@ -21,22 +21,25 @@ std::vector<SupportReaction> supportReactions(const DesignModel& m, const std::f
           s[static_cast<std::size_t>(f)], "output.txt 第 " + std::to_string(k) + " 行 第 " + std::to_string(f) + " 项");
     }
   }
-  // The node exerts FF6 on the members; the support exerts the sum on the node.
-  std::vector<SupportReaction> out;
-  for (int k = 1; k <= n; ++k) {
-    const int fix = m.STORY[k].TOPFIX;
-    if (fix != 0 && fix != 1) continue;
-    SupportReaction r;
-    r.storey = k;
-    r.R = ff[static_cast<std::size_t>(k)][2] + (k > 1 ? ff[static_cast<std::size_t>(k - 1)][5] : 0.0);
-    if (fix == 1) r.M = ff[static_cast<std::size_t>(k)][3] + (k > 1 ? ff[static_cast<std::size_t>(k - 1)][6] : 0.0);
-    out.push_back(r);
-  }
-  SupportReaction base;
-  base.storey = n + 1;
-  base.R = ff[static_cast<std::size_t>(n)][5];
-  // Same sign as the storey moment M2: positive when the soil side is in tension.
-  if (m.BOTTOM_FIX == 1) base.M = -ff[static_cast<std::size_t>(n)][6];
-  out.push_back(base);
-  return out;
+  // The node exerts FF6 on the members; the support exerts the sum on the node. Two end forces
+  // near the double range can add up to an overflow, which must not reach a report as inf.
+  return guardedStage("支座反力", [&] {
+    std::vector<SupportReaction> out;
+    for (int k = 1; k <= n; ++k) {
+      const int fix = m.STORY[k].TOPFIX;
+      if (fix != 0 && fix != 1) continue;
+      SupportReaction r;
+      r.storey = k;
+      r.R = ff[static_cast<std::size_t>(k)][2] + (k > 1 ? ff[static_cast<std::size_t>(k - 1)][5] : 0.0);
+      if (fix == 1) r.M = ff[static_cast<std::size_t>(k)][3] + (k > 1 ? ff[static_cast<std::size_t>(k - 1)][6] : 0.0);
+      out.push_back(r);
+    }
+    SupportReaction base;
+    base.storey = n + 1;
+    base.R = ff[static_cast<std::size_t>(n)][5];
+    // Same sign as the storey moment M2: positive when the soil side is in tension.
+    if (m.BOTTOM_FIX == 1) base.M = -ff[static_cast<std::size_t>(n)][6];
+    out.push_back(base);
+    return out;
+  });
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "base/calc_error.h"
 #include "design/reactions.h"
 #include "runsap/tform400.h"
 #include "tests/scratch_dir.h"
@@ -33,4 +35,13 @@ TEST(SupportReactions, FloorsAndBaseBalanceTheTwoStoreyWall) {
 
   m.STORY[1].TOPFIX = 2; // a free top is no support
   EXPECT_EQ(supportReactions(m, dir).front().storey, 2);
+}
+
+// Each end force is a valid double, their sum at floor 2 is not (kept from fuzzing the result file).
+TEST(SupportReactions, ForcesThatOverflowWhenAddedAreAnErrorNotInfinity) {
+  const ScratchDir scratch("reactions");
+  std::ofstream(scratch.path() / "output.txt") << "0,0,0,0,1.7E+308,0,\n0,1.7E+308,0,0,0,0,\n";
+  DesignModel m;
+  m.NSTORY = 2;
+  EXPECT_THROW(supportReactions(m, scratch.path()), CalcError);
 }
