@@ -76,3 +76,7 @@ struct DesignModel {
   // STORY[1..4]; index 0 is never used so that storey numbers index directly.
   std::array<TSTORY, kMaxStoreys + 1> STORY{};
 };
+
+// Throws CalcError unless 1 <= NSTORY <= kMaxStoreys: every stage that indexes STORY by the
+// storey count asks this one question with this one message.
+void checkStoreyCount(const DesignModel& model);

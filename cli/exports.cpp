@@ -3,19 +3,14 @@
 #include "report/diagrams.h"
 #include "report/svg_canvas.h"
 
-// Image2 and Image3 of the window.
-constexpr int kDiagramHeight = 303;
-constexpr int kLoadWidth = 198;
-constexpr int kMomentWidth = 247;
-
 void writeSvgExports(const ExportRequest& req, const FinishedCalc& calc) {
   if (req.loadSvg) {
-    SvgCanvas c(kLoadWidth, kDiagramHeight);
+    SvgCanvas c(kLoadDiagramWidth, kDiagramHeight);
     DRAW_MODEL(calc.model, c);
     c.save(*req.loadSvg);
   }
   if (req.momentSvg) {
-    SvgCanvas c(kMomentWidth, kDiagramHeight);
+    SvgCanvas c(kMomentDiagramWidth, kDiagramHeight);
     DRAW_MOMENT(calc.model, c);
     c.save(*req.momentSvg);
   }

@@ -3,20 +3,21 @@
 #include <cmath>
 
 #include "base/calc_error.h"
+#include "base/extended.h"
 #include "base/textfmt.h"
 
 namespace {
 
-using Ext = long double;
-
-constexpr double kEs = 206000; // MPa
+// MPa; the classic method's modulus (GB 50010 Table 4.2.5 gives 2.00e5 for HRB bars).
+constexpr double kEs = 206000;
 
 } // namespace
 
 CrackFace crackFace(double T, double h0, double cover, double ft, double Mk, const tsb& bars) {
   CrackFace f;
   f.deq = bars.dim;
-  // Effective tension area 0.5·b·T over the full thickness; the stress below uses h0.
+  // ρte = As/Ate, Ate = 0.5·b·h for flexure, not below 0.01 (GB 50010 7.1.2-4); the stress below
+  // uses h0. deq = d of the one bar size, νi = 1 as for ribbed bars (7.1.2-3; plain bars take 0.7).
   f.rhoTe = static_cast<double>(Ext(bars.area) / (500 * Ext(T)));
   if (f.rhoTe < 0.01) f.rhoTe = 0.01;
   if (bars.area <= 0) return f; // no steel: no stress to speak of; the caller reports the face
@@ -27,9 +28,15 @@ CrackFace crackFace(double T, double h0, double cover, double ft, double Mk, con
     f.wmax = 0;
     return f;
   }
+  // σs = Mk/(0.87·h0·As) after GB 50010 7.1.4-3, under the characteristic moment where the code
+  // takes the quasi-permanent one.
   f.sigmaSk = static_cast<double>(Ext(Mk) * 1000000 / (0.87L * h0 * bars.area));
+  // ψ after GB 50010 7.1.2-2: the design ft stands where the code takes ftk, and ψ is not capped at
+  // 1.0; values up to 1.1 pass through.
   f.psi = static_cast<double>(1.1L - 0.65L * ft / (Ext(f.rhoTe) * f.sigmaSk));
-  if (f.psi < 0.2) f.psi = 0.2; // no upper cap: values up to 1.1 pass through
+  if (f.psi < 0.2) f.psi = 0.2;
+  // wmax = αcr·ψ·σs/Es·(1.9·cs + 0.08·deq/ρte) after GB 50010 7.1.2-1: αcr = 2.1 as in the 2002
+  // edition (the 2010 edition has 1.9 for flexure), and cs is the cover as typed, not held to 20..65 mm.
   f.wmax = static_cast<double>((1.9L * cover + 0.08L * f.deq / f.rhoTe) * (2.1L * f.psi * f.sigmaSk) / kEs);
   return f;
 }

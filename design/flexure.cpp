@@ -4,12 +4,11 @@
 #include <limits>
 
 #include "base/calc_error.h"
+#include "base/extended.h"
 #include "design/rebar.h"
 #include "base/textfmt.h"
 
 namespace {
-
-using Ext = long double;
 
 constexpr const char* kResultLine = "配筋系数 = %0.2f, 配筋 As = %0.0f mm2, ps = %0.2f%%, 配筋 d%d@%d (As = %d mm2)";
 
@@ -23,18 +22,21 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
 
   fig.M = M;
   clearFloatFlags();
-  // x from the stress block α1·fc·b·x·(h0 − x/2) = M, b = 1000 mm, α1 = 1.0.
+  // Rectangular section, GB 50010-2010 6.2.10: α1·fc·b·x·(h0 − x/2) = M (6.2.10-1) solved for x,
+  // b = 1000 mm. α1 = 1.0 for every grade (GB 50010 6.2.6 lowers it above C50).
   const Ext D = Ext(h0) * h0 - 2 * Ext(M) * 1000000 / (1.0L * model.FC * 1000);
   checkFloatFlags(stage);
+  // No x ≤ h0 carries M. ξ is printed; x ≤ ξb·h0 (6.2.10-3) is left to the engineer.
   if (D < 0) {
     fig.design = FaceFigures::Design::OverReinforced;
     lines.push_back("超筋★★★");
     return false;
   }
   const double x = static_cast<double>(Ext(h0) - std::sqrt(D));
-  double As = static_cast<double>(1.0L * model.FC * 1000 * x / model.FY);
+  double As = static_cast<double>(1.0L * model.FC * 1000 * x / model.FY); // α1·fc·b·x = fy·As (6.2.10-2)
   const double xi = static_cast<double>(Ext(x) / h0);
-  const double AsMin = static_cast<double>(1000 * Ext(h0) * model.PMIN / 100); // on b·h0
+  // Minimum steel after GB 50010 8.5.1: PMIN on b·h0, where the code takes the gross b·h.
+  const double AsMin = static_cast<double>(1000 * Ext(h0) * model.PMIN / 100);
   if (As < AsMin) As = AsMin;
   As = static_cast<double>(Ext(As) * K); // the minimum is amplified too
   const double rho = static_cast<double>(Ext(As) / 1000 / h0 * 100);
@@ -47,7 +49,7 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
   tsb& used = outer ? st.SBOUT : st.SBIN;
   bool shortfall = false;
   if (model.REBAR_MODE == 0) {
-    const long double rounded = roundHalfEven(As);
+    const Ext rounded = roundHalfEven(As);
     if (!(rounded >= std::numeric_limits<std::int32_t>::min() && rounded <= std::numeric_limits<std::int32_t>::max())) {
       throw CalcError(stage + "：所需钢筋面积 " + fixedNumber(As, 0) + " mm2 超出范围");
     }

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "base/calc_error.h"
+#include "base/extended.h"
 #include "base/numfmt.h"
 #include "base/textfile.h"
 
 namespace {
-
-using Ext = long double; // x87 extended: every formula is evaluated at 64-bit significand
 
 void subtractSegment(TSTORY& s, double a, double b, double p1, double p2) {
   const SegmentMoments seg = segmentMoments(s.H, a, b, p1, p2);
@@ -18,12 +17,6 @@ void subtractSegment(TSTORY& s, double a, double b, double p1, double p2) {
 }
 
 } // namespace
-
-void checkStoreyCount(const DesignModel& model) {
-  if (model.NSTORY < 1 || model.NSTORY > kMaxStoreys) {
-    throw CalcError("地下室层数 " + std::to_string(model.NSTORY) + " 超出范围 1～4");
-  }
-}
 
 void GET_MOMENT(DesignModel& model, const std::filesystem::path& dir) {
   checkStoreyCount(model);

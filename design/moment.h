@@ -20,5 +20,3 @@ struct SegmentMoments {
 };
 SegmentMoments segmentMoments(double L, double a, double b, double p1, double p2);
 
-// Throws CalcError unless 1 <= NSTORY <= 4.
-void checkStoreyCount(const DesignModel& model);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/design_model.h"
+#include "base/extended.h"
 
 // Where the bar table "rebar_data.dat" is read from: the current directory, else beside the
 // executable (a build or portable copy), else the installed data directory <exe>/../share/tervalin.
@@ -29,4 +30,4 @@ void TEXT_REBAR(const std::string& S, tsb& SB);
 std::int32_t rebarArea(std::int32_t dim, std::int32_t spacing);
 
 // Nearest integer, exact halves to the even one (independent of the FPU rounding mode).
-long double roundHalfEven(long double v);
+Ext roundHalfEven(Ext v);

@@ -111,8 +111,8 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
   setStatusBar(status);
 
   const QColor face = palette().color(QPalette::Window);
-  loadCanvas_ = std::make_unique<PainterCanvas>(198, 303, font(), face);
-  momentCanvas_ = std::make_unique<PainterCanvas>(247, 303, font(), face);
+  loadCanvas_ = std::make_unique<PainterCanvas>(kLoadDiagramWidth, kDiagramHeight, font(), face);
+  momentCanvas_ = std::make_unique<PainterCanvas>(kMomentDiagramWidth, kDiagramHeight, font(), face);
 
   connect(findChild<QComboBox*>("ComboBox1"), &QComboBox::currentIndexChanged, this, &TForm302::ComboBox1Change);
   connect(findChild<QComboBox*>("ComboBox9"), &QComboBox::currentIndexChanged, this, &TForm302::ComboBox9Change);
@@ -351,7 +351,7 @@ bool TForm302::saveDiagram(const QString& image, const QString& file) {
   const QString suffix = QFileInfo(file).suffix().toLower();
   try {
     if (suffix == QLatin1String("svg")) {
-      SvgCanvas svg(load ? 198 : 247, 303);
+      SvgCanvas svg(load ? kLoadDiagramWidth : kMomentDiagramWidth, kDiagramHeight);
       if (load)
         DRAW_MODEL(*drawn, svg);
       else

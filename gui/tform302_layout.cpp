@@ -12,6 +12,7 @@
 
 #include "paint/pictures.h"
 #include "gui/tform302.h"
+#include "report/diagrams.h"
 
 namespace {
 
@@ -196,8 +197,8 @@ void TForm302::buildPictures(QWidget* client) {
   Image5->setPixmap(schematicBuried());
   Image5->hide();
 
-  Image2 = addImage(addPanel("Panel2", {648, 8, 200, 305}), "Image2", {198, 303});
-  Image3 = addImage(addPanel("Panel3", {856, 8, 249, 305}), "Image3", {247, 303});
+  Image2 = addImage(addPanel("Panel2", {648, 8, 200, 305}), "Image2", {kLoadDiagramWidth, kDiagramHeight});
+  Image3 = addImage(addPanel("Panel3", {856, 8, 249, 305}), "Image3", {kMomentDiagramWidth, kDiagramHeight});
 
   Memo1 = new QPlainTextEdit(client);
   Memo1->setObjectName("Memo1");

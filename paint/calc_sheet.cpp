@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kLoadWidth = 198, kMomentWidth = 247, kDiagramHeight = 303;
 constexpr int kSchematicWidth = 206, kSchematicHeight = 244;
 const char* const kStoreyNames[kMaxStoreys] = {"地下室一层", "地下室二层", "地下室三层", "地下室四层"};
 
@@ -177,7 +176,7 @@ QFont diagramFont() {
 void diagramSection(SheetLayout& layout, const DesignModel& model) {
   const QRectF body = layout.body();
   const double gap = layout.mm(4);
-  const double scale = (body.width() - gap) / (kLoadWidth + kMomentWidth);
+  const double scale = (body.width() - gap) / (kLoadDiagramWidth + kMomentDiagramWidth);
   const double height = kDiagramHeight * scale;
   heading(layout, q("二、荷载图与弯矩图（设计值）"), height);
   const double top = layout.y();
@@ -186,15 +185,15 @@ void diagramSection(SheetLayout& layout, const DesignModel& model) {
     p.save();
     p.translate(body.left(), top);
     p.scale(scale, scale);
-    p.setClipRect(QRectF(0, 0, kLoadWidth, kDiagramHeight));
-    VectorCanvas load(p, kLoadWidth, kDiagramHeight, diagramFont());
+    p.setClipRect(QRectF(0, 0, kLoadDiagramWidth, kDiagramHeight));
+    VectorCanvas load(p, kLoadDiagramWidth, kDiagramHeight, diagramFont());
     DRAW_MODEL(m, load);
     p.restore();
     p.save();
-    p.translate(body.left() + kLoadWidth * scale + gap, top);
+    p.translate(body.left() + kLoadDiagramWidth * scale + gap, top);
     p.scale(scale, scale);
-    p.setClipRect(QRectF(0, 0, kMomentWidth, kDiagramHeight));
-    VectorCanvas moment(p, kMomentWidth, kDiagramHeight, diagramFont());
+    p.setClipRect(QRectF(0, 0, kMomentDiagramWidth, kDiagramHeight));
+    VectorCanvas moment(p, kMomentDiagramWidth, kDiagramHeight, diagramFont());
     DRAW_MOMENT(m, moment);
     p.restore();
   });

@@ -13,7 +13,14 @@ std::string fixed(double v, int decimals) {
   return s;
 }
 
-std::string bars(const tsb& b) { return "d" + std::to_string(b.dim) + "@" + std::to_string(b.spacing); }
+// Appended piece by piece: "d" + std::to_string(...) trips GCC 12's false -Wrestrict at -O3.
+std::string bars(const tsb& b) {
+  std::string s = "d";
+  s += std::to_string(b.dim);
+  s += '@';
+  s += std::to_string(b.spacing);
+  return s;
+}
 
 // What failed on one face, for the status column.
 void faceStatus(const char* face, const FaceFigures& f, std::vector<std::string>& out) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/calc_error.h"
+#include "base/extended.h"
 #include "base/numfmt.h"
 #include "base/textfile.h"
 
@@ -16,7 +17,7 @@ std::string e5(double v) { return fmtE(v, 5); }
 // Second moment of area of a 1000 mm strip, T³·(1000/12) mm⁴, in extended precision so the
 // five printed digits are those of the exact product.
 double stripIx(double T) {
-  const long double t = T;
+  const Ext t = T;
   return static_cast<double>(t * t * t * (1000.0L / 12.0L));
 }
 
@@ -27,8 +28,8 @@ std::string loadLine(int member, double p1, double p2, double l1, double l2) {
 // Values the file format cannot express consistently (a support count that would not match its
 // lines, a storey outside STORY[1..4]) are refused rather than written.
 void checkModel(const DesignModel& model) {
+  checkStoreyCount(model);
   const int N = model.NSTORY;
-  if (N < 1 || N > kMaxStoreys) throw CalcError("地下室层数 " + std::to_string(N) + " 不在 1..4 之内");
   if (model.BOTTOM_FIX != 0 && model.BOTTOM_FIX != 1) throw CalcError("墙底约束方式无效");
   for (int k = 1; k <= N; ++k) {
     const TSTORY& s = model.STORY[static_cast<std::size_t>(k)];

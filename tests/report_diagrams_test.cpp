@@ -91,7 +91,7 @@ bool hasRedLine(const RecordingCanvas& c, Pt a, Pt b) {
 
 TEST(LoadDiagram, DefaultDesignLoadsLandOnTheirPixels) {
   DesignModel m = defaultDesignLoads();
-  RecordingCanvas c(198, 303);
+  RecordingCanvas c(kLoadDiagramWidth, kDiagramHeight);
   DRAW_MODEL(m, c);
 
   // White surface with a black frame first, then the title on the solid white brush.
@@ -146,7 +146,7 @@ TEST(LoadDiagram, DefaultDesignLoadsLandOnTheirPixels) {
 
 TEST(MomentDiagram, SingleStoreyCurveAndLabels) {
   DesignModel m = singleStoreyMoments();
-  RecordingCanvas c(247, 303);
+  RecordingCanvas c(kMomentDiagramWidth, kDiagramHeight);
   DRAW_MOMENT(m, c);
 
   EXPECT_EQ(c.ops[1].text, "弯矩图(kNm)");
@@ -174,7 +174,7 @@ TEST(MomentDiagram, SingleStoreyCurveAndLabels) {
 TEST(MomentDiagram, NegativeEndMomentOfFullScaleDrawsRightOfTheAxis) {
   DesignModel m = singleStoreyMoments();
   m.STORY[1].M2 = -20;
-  RecordingCanvas c(247, 303);
+  RecordingCanvas c(kMomentDiagramWidth, kDiagramHeight);
   DRAW_MOMENT(m, c);
   EXPECT_TRUE(hasRedLine(c, {222, 273}, {124, 273}));
 }
@@ -182,7 +182,7 @@ TEST(MomentDiagram, NegativeEndMomentOfFullScaleDrawsRightOfTheAxis) {
 TEST(LoadDiagram, ZeroLoadAtTheTopGivesAZeroOrdinateOnTheAxis) {
   DesignModel m = defaultDesignLoads();
   m.STORY[1].P1 = 0;
-  RecordingCanvas c(198, 303);
+  RecordingCanvas c(kLoadDiagramWidth, kDiagramHeight);
   DRAW_MODEL(m, c);
   EXPECT_TRUE(hasRedLine(c, {158, 38}, {158, 38}));
   const auto* t = c.findText("0.00");
@@ -217,21 +217,21 @@ TEST(Diagrams, DegenerateScalesStillDrawOnTheSurface) {
 
   for (const Case& cs : {Case{"no load", noLoad}, Case{"zero base load", baseLoadOnly}, Case{"hinged span", hinged},
                          Case{"no moment", nothing}}) {
-    RecordingCanvas load(198, 303), moment(247, 303);
+    RecordingCanvas load(kLoadDiagramWidth, kDiagramHeight), moment(kMomentDiagramWidth, kDiagramHeight);
     ASSERT_NO_THROW(DRAW_MODEL(cs.model, load)) << cs.name;
     ASSERT_NO_THROW(DRAW_MOMENT(cs.model, moment)) << cs.name;
     for (Pt p : redLineEnds(load)) {
       EXPECT_GE(p.x, 0) << cs.name;
-      EXPECT_LT(p.x, 198) << cs.name;
+      EXPECT_LT(p.x, kLoadDiagramWidth) << cs.name;
     }
     for (Pt p : redLineEnds(moment)) {
       EXPECT_GE(p.x, 0) << cs.name;
-      EXPECT_LT(p.x, 247) << cs.name;
+      EXPECT_LT(p.x, kMomentDiagramWidth) << cs.name;
     }
   }
 
   // The hinged span is scaled by its largest section moment: the span value sits at 0.4·width.
-  RecordingCanvas c(247, 303);
+  RecordingCanvas c(kMomentDiagramWidth, kDiagramHeight);
   DRAW_MOMENT(hinged, c);
   const auto* span = c.findText("-20.00");
   ASSERT_NE(span, nullptr);
@@ -239,7 +239,7 @@ TEST(Diagrams, DegenerateScalesStillDrawOnTheSurface) {
 }
 
 TEST(SvgCanvas, WritesTheDiagramAsAnSvgDocument) {
-  SvgCanvas svg(247, 303);
+  SvgCanvas svg(kMomentDiagramWidth, kDiagramHeight);
   DRAW_MOMENT(singleStoreyMoments(), svg);
   std::string doc = svg.str();
   EXPECT_NE(doc.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"247\" height=\"303\""), std::string::npos);

@@ -12,11 +12,6 @@
 
 namespace {
 
-// Image2 and Image3 of the window.
-constexpr int kDiagramHeight = 303;
-constexpr int kLoadWidth = 198;
-constexpr int kMomentWidth = 247;
-
 // Fonts and painting need an application object; a terminal needs no display.
 void ensureGuiApplication() {
   if (QGuiApplication::instance() != nullptr) return;
@@ -46,7 +41,7 @@ template <class Draw> void savePng(const std::filesystem::path& file, int width,
 void writeQtExports(const ExportRequest& req, const FinishedCalc& calc) {
   if (!req.needsQt()) return;
   ensureGuiApplication();
-  if (req.loadPng) savePng(*req.loadPng, kLoadWidth, [&](Canvas& c) { DRAW_MODEL(calc.model, c); });
-  if (req.momentPng) savePng(*req.momentPng, kMomentWidth, [&](Canvas& c) { DRAW_MOMENT(calc.model, c); });
+  if (req.loadPng) savePng(*req.loadPng, kLoadDiagramWidth, [&](Canvas& c) { DRAW_MODEL(calc.model, c); });
+  if (req.momentPng) savePng(*req.momentPng, kMomentDiagramWidth, [&](Canvas& c) { DRAW_MOMENT(calc.model, c); });
   if (req.pdf) writeCalcSheet(*req.pdf, calc);
 }

@@ -153,9 +153,9 @@ TEST_F(WindowTest, SavedSvgHoldsTheLinesAndLabelsOfTheDrawing) {
     int width;
     void (*draw)(const DesignModel&, Canvas&);
   };
-  for (const Case& c : {Case{"Image2", 198, DRAW_MODEL}, Case{"Image3", 247, DRAW_MOMENT}}) {
+  for (const Case& c : {Case{"Image2", kLoadDiagramWidth, DRAW_MODEL}, Case{"Image3", kMomentDiagramWidth, DRAW_MOMENT}}) {
     SCOPED_TRACE(c.image);
-    RecordingCanvas rec(c.width, 303);
+    RecordingCanvas rec(c.width, kDiagramHeight);
     c.draw(form->model(), rec);
     const QString file = workPath(c.image) + ".svg";
     ASSERT_TRUE(form->saveDiagram(c.image, file));
