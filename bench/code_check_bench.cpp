@@ -1,6 +1,5 @@
 // Cost of the current-code check: its two extra analysis passes and the whole run with it.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -9,20 +8,15 @@
 #include "app/input.h"
 #include "design/rebar.h"
 #include "runsap/tform400.h"
+#include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch(const char* name) {
-  const fs::path d =
-      fs::temp_directory_path() / (std::string("tervalin-bench-") + name + "-" + std::to_string(::getpid()));
-  fs::create_directories(d);
-  return d;
-}
-
 void BM_CodeCheckPassesDefaultWall(benchmark::State& state) {
-  const fs::path dir = scratch("check-passes");
+  const ScratchDir scratch("bench-check-passes");
+  const fs::path& dir = scratch.path();
   WindowInputs in;
   DesignModel m;
   INPUT(in, m);
@@ -31,13 +25,13 @@ void BM_CodeCheckPassesDefaultWall(benchmark::State& state) {
     const CodePasses p = runCodeCheckPasses(m, solver, CodeCheckInputs{});
     benchmark::DoNotOptimize(p.quasi[4].M2);
   }
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_CodeCheckPassesDefaultWall)->Unit(benchmark::kMicrosecond);
 
 // One press of "计算" with the check, to set beside BM_WholeCalculationDefaultWall.
 void BM_WholeCalculationWithCodeCheck(benchmark::State& state) {
-  const fs::path dir = scratch("check-calc");
+  const ScratchDir scratch("bench-check-calc");
+  const fs::path& dir = scratch.path();
   DesignModel m;
   m.REBAR_LIST = loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
   TForm400 solver(dir);
@@ -48,7 +42,6 @@ void BM_WholeCalculationWithCodeCheck(benchmark::State& state) {
     Button1Click(in, m, solver, run);
     benchmark::DoNotOptimize(run.check);
   }
-  fs::remove_all(dir);
 }
 BENCHMARK(BM_WholeCalculationWithCodeCheck)->Unit(benchmark::kMicrosecond);
 

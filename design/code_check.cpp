@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "base/calc_error.h"
+#include "base/extended.h"
 #include "base/numfmt.h"
 #include "base/textfile.h"
 
 namespace {
-
-using Ext = long double;
 
 struct ConcreteCode {
   const char* name;

@@ -15,6 +15,7 @@
 #include "app/driver.h"
 #include "design/rebar.h"
 #include "fuzz/support.h"
+#include "report/diagrams.h"
 #include "report/svg_canvas.h"
 #include "runsap/tform400.h"
 
@@ -93,7 +94,7 @@ void checkFinite(const DesignModel& m, const CalcRun& run) {
 // One press of 计算 with the diagrams drawn; false when it ended in a CalcError.
 bool press(WindowInputs& in, DesignModel& model, CalcRun& run, std::string* error) {
   TForm400 solver(fuzzing::privateDir(), [](const std::string&) {});
-  SvgCanvas load(198, 303), moment(247, 303);
+  SvgCanvas load(kLoadDiagramWidth, kDiagramHeight), moment(kMomentDiagramWidth, kDiagramHeight);
   run.loadCanvas = &load;
   run.momentCanvas = &moment;
   model.REBAR_LIST = fuzzing::barTable();

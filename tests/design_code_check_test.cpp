@@ -1,6 +1,5 @@
 // Current-code check: figures a checking engineer can redo by hand, and the default wall.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "design_fixture.h"
 #include "report/code_check_report.h"
 #include "runsap/tform400.h"
+#include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -227,8 +227,8 @@ TEST(CodeCheck, BadInputsNameTheInput) {
 }
 
 TEST(CodeCheck, DefaultWallBesideItsUnchangedClassicReport) {
-  const fs::path dir = fs::temp_directory_path() / ("tervalin-check-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const ScratchDir scratch("check");
+  const fs::path& dir = scratch.path();
   WindowInputs in;
   DesignModel m;
   m.REBAR_LIST = loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
@@ -280,5 +280,4 @@ TEST(CodeCheck, DefaultWallBesideItsUnchangedClassicReport) {
   std::stringstream ss;
   ss << f.rdbuf();
   EXPECT_EQ(ss.str(), outputAfter);
-  fs::remove_all(dir);
 }
