@@ -2,7 +2,6 @@
 // the figures the report and the check print.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -12,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -117,7 +118,8 @@ std::string block(const std::string& out, const std::string& head, std::size_t f
 
 TEST(ResultJson, EveryExampleValidatesAndEqualsThePrintedFigures) {
   const std::string bars = " --bars '" + (kSource / "data/rebar_data.dat").string() + "'";
-  const fs::path out = fs::temp_directory_path() / ("tervalin-result-" + std::to_string(::getpid()) + ".json");
+  const ScratchDir scratch("result");
+  const fs::path out = scratch / "result.json";
   for (const auto& entry : fs::directory_iterator(kSource / "examples")) {
     if (entry.path().extension() != ".twall") continue;
     const std::string name = entry.path().filename().string();
@@ -177,12 +179,11 @@ TEST(ResultJson, EveryExampleValidatesAndEqualsThePrintedFigures) {
           << name << k << current;
     }
   }
-  fs::remove(out);
 }
 
 TEST(ResultJson, ErrorsGiveAnErrorDocumentOrNothing) {
-  const fs::path dir = fs::temp_directory_path() / ("tervalin-result-err-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const ScratchDir scratch("result-err");
+  const fs::path& dir = scratch.path();
   // A calculation that stops: the document says so and the exit status is 1.
   std::ofstream(dir / "bad.twall") << R"({"ka": "x"})";
   const Result bad = runCli("calc '" + (dir / "bad.twall").string() + "' --json -");
@@ -198,7 +199,6 @@ TEST(ResultJson, ErrorsGiveAnErrorDocumentOrNothing) {
     EXPECT_EQ(r.status, 1) << opt;
     EXPECT_FALSE(fs::exists(dir / "out.json")) << opt;
   }
-  fs::remove_all(dir);
 }
 
 TEST(CliCheck, PrintedAfterTheUnchangedReportOfTheDefaults) {
@@ -225,7 +225,8 @@ TEST(CliCheck, PrintedAfterTheUnchangedReportOfTheDefaults) {
 
 TEST(CliCheck, SummaryGainsTheCurrentCodeColumnsOnlyWithTheCheck) {
   const std::string bars = " --bars '" + (kSource / "data/rebar_data.dat").string() + "'";
-  const fs::path csv = fs::temp_directory_path() / ("tervalin-check-" + std::to_string(::getpid()) + ".csv");
+  const ScratchDir scratch("check-summary");
+  const fs::path csv = scratch / "summary.csv";
   const std::string golden = readFile(kSource / "tests/golden/summary.csv");
   ASSERT_EQ(runCli("calc --check --summary '" + csv.string() + "' '" + (kSource / "examples/defaults.twall").string() +
                    "' '" + (kSource / "examples/buried-two-storey.twall").string() + "'" + bars)
@@ -237,5 +238,4 @@ TEST(CliCheck, SummaryGainsTheCurrentCodeColumnsOnlyWithTheCheck) {
   EXPECT_NE(header.find("状态,现行规范外侧,现行规范内侧,现行规范受剪,现行规范控制比值\r"), std::string::npos);
   std::getline(rows, row); // defaults, storey 1: outer d12@150 short of 855 mm²
   EXPECT_NE(row.find(",★★★ 受弯,"), std::string::npos) << row;
-  fs::remove(csv);
 }
