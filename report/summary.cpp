@@ -118,8 +118,16 @@ std::string codeCheckSummaryCells(const CodeStorey& s) {
   std::optional<double> g;
   for (const auto& r : {s.outer.governingRatio(), s.inner.governingRatio(), s.shear.ratio})
     if (r && (!g || *r > *g)) g = r;
-  return "," + csvField(faceVerdict(s.outer)) + "," + csvField(faceVerdict(s.inner)) + "," +
-         (s.shear.ok ? std::string("ok") : std::string("★★★")) + "," + (g ? fixed(*g, 3) : std::string());
+  // Appended piece by piece, as in bars(): GCC 12 at -O3 warns falsely on "," + std::string&&.
+  std::string cells = ",";
+  cells += csvField(faceVerdict(s.outer));
+  cells += ',';
+  cells += csvField(faceVerdict(s.inner));
+  cells += ',';
+  cells += s.shear.ok ? "ok" : "★★★";
+  cells += ',';
+  if (g) cells += fixed(*g, 3);
+  return cells;
 }
 
 std::string codeCheckSummaryEmpty() { return ",,,,"; }
