@@ -91,6 +91,9 @@ WindowInputs projectFromJson(const std::string& text) {
     j = json::parse(text);
   } catch (const json::parse_error& e) {
     throw CalcError("项目文件格式错误（" + position(text, e.byte > 0 ? e.byte - 1 : 0) + "）");
+  } catch (const json::out_of_range&) {
+    // The parser's own error for a number beyond the double range ("1e999").
+    throw CalcError("项目文件格式错误：数值超出范围");
   }
   if (!j.is_object()) throw CalcError("项目文件格式错误：顶层应为对象");
   if (j.contains("format") && j["format"] != kFormat) bad("format", "应为 \"tervalin-wall\"");
