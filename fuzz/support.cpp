@@ -23,19 +23,10 @@ fs::path makePrivateDir() {
   return pattern;
 }
 
-void removePrivateDir() {
-  std::error_code ec;
-  fs::remove_all(privateDir(), ec);
-}
-
 } // namespace
 
 const fs::path& privateDir() {
-  static const fs::path dir = [] {
-    fs::path d = makePrivateDir();
-    std::atexit(removePrivateDir);
-    return d;
-  }();
+  static const fs::path dir = makePrivateDir();
   return dir;
 }
 

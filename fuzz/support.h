@@ -13,7 +13,8 @@
 namespace fuzzing {
 
 // A directory of this process alone (several fuzzing jobs may run side by side), created on
-// first use and removed at exit.
+// first use under $TMPDIR. libFuzzer ends the process without exit handlers, so whoever runs the
+// target clears it (scripts/fuzz.sh points TMPDIR at build-fuzz/tmp and empties it).
 const std::filesystem::path& privateDir();
 
 // Writes the bytes to privateDir()/name, replacing what was there, and returns the path.

@@ -32,8 +32,11 @@ cmake --build build-fuzz --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+# The targets' private directories go here: libFuzzer exits without running exit handlers.
+export TMPDIR=$PWD/build-fuzz/tmp
 failed=()
 for t in "${targets[@]}"; do
+  rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
   # New inputs go to the working corpus; the committed seeds (and regression cases) are read only.
   work=build-fuzz/corpus/$t
   findings=build-fuzz/findings/$t
@@ -52,6 +55,7 @@ for t in "${targets[@]}"; do
     grep -E 'ERROR|SUMMARY|fuzz finding|==[0-9]+==' "$log" | head -20 | sed 's/^/  /' || true
     failed+=("$t")
   fi
+  rm -rf "$TMPDIR"
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: findings in ${failed[*]}"
