@@ -8,7 +8,7 @@
 
 // What one finished calculation leaves for the exports.
 struct FinishedCalc {
-  std::string projectName; // the project file's name, or "" for the window's defaults
+  std::string projectName; // the project file's name, or "" when the inputs are saved in none
   const WindowInputs& inputs;
   const DesignModel& model;
   const CalcRun& run;

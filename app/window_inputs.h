@@ -44,6 +44,8 @@ struct WindowInputs {
 
   // Current-code check, edits of its dialog: ψq of the surcharge, γG and γQ of GB 55001-2021.
   std::string EditPsiQ = "0.5", EditGammaGCode = "1.3", EditGammaQCode = "1.5";
+
+  bool operator==(const WindowInputs&) const = default;
 };
 
 // Items of the drop-downs, in order.

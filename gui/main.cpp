@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStringList>
 
 #include "gui/tform302.h"
 
@@ -7,5 +8,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("Tervalin");
   TForm302 form; // creates the solver right after itself
   form.show();
+  // `tervalin FILE.twall`, as the file manager starts it for a project file.
+  const QStringList args = QApplication::arguments();
+  if (args.size() > 1) form.openProjectFile(args.at(1));
   return app.exec();
 }

@@ -86,6 +86,18 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
   askSaveFileName = [this](const QString& caption, const QString& suggested, const QString& filter) {
     return QFileDialog::getSaveFileName(this, caption, suggested, filter);
   };
+  askOpenFileName = [this](const QString& caption, const QString& dir, const QString& filter) {
+    return QFileDialog::getOpenFileName(this, caption, dir, filter);
+  };
+  askUnsaved = [this](const QString& text) {
+    QMessageBox box(QMessageBox::Question, kBoxTitle, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("不保存"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Save);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+  };
 
   buildMenu();
   auto* client = new QWidget(this);
@@ -117,10 +129,15 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
   connect(findChild<QComboBox*>("ComboBox1"), &QComboBox::currentIndexChanged, this, &TForm302::ComboBox1Change);
   connect(findChild<QComboBox*>("ComboBox9"), &QComboBox::currentIndexChanged, this, &TForm302::ComboBox9Change);
   connect(Button1, &QPushButton::clicked, this, &TForm302::Button1Click);
+  for (QLineEdit* e : edits_)
+    connect(e, &QLineEdit::textChanged, this, &TForm302::inputsChanged);
+  for (QComboBox* c : findChildren<QComboBox*>())
+    connect(c, &QComboBox::currentIndexChanged, this, &TForm302::inputsChanged);
 
   setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
   if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
 
+  inputsChanged();
   FormCreate();
   // The solver comes right after the window; its one message is shown modally.
   Form400_ = std::make_unique<TForm400>(
@@ -142,18 +159,28 @@ void TForm302::FormCreate() {
 }
 
 void TForm302::buildMenu() {
-  QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("文件"));
-  QAction* open = fileMenu->addAction(QStringLiteral("打开…"), this, &TForm302::openAction);
-  open->setShortcut(QKeySequence::Open);
-  QAction* save = fileMenu->addAction(QStringLiteral("保存"), this, &TForm302::saveAction);
-  save->setShortcut(QKeySequence::Save);
-  fileMenu->addAction(QStringLiteral("另存为…"), this, &TForm302::saveAsAction);
+  QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+  QAction* create = fileMenu->addAction(QStringLiteral("新建(&N)"), this, &TForm302::newAction);
+  create->setObjectName("Action_New");
+  create->setShortcut(QKeySequence::New);
+  QAction* open = fileMenu->addAction(QStringLiteral("打开(&O)…"), this, &TForm302::openAction);
+  open->setObjectName("Action_Open");
+  open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  recentMenu_ = fileMenu->addMenu(QStringLiteral("最近打开(&R)"));
+  recentMenu_->setObjectName("Menu_Recent");
+  connect(recentMenu_, &QMenu::aboutToShow, this, &TForm302::fillRecentMenu);
+  QAction* save = fileMenu->addAction(QStringLiteral("保存(&S)"), this, &TForm302::saveAction);
+  save->setObjectName("Action_Save");
+  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  fileMenu->addAction(QStringLiteral("另存为(&A)…"), this, &TForm302::saveAsAction);
   fileMenu->addSeparator();
-  exportPdf_ = fileMenu->addAction(QStringLiteral("导出计算书(PDF)…"), this, &TForm302::exportAction);
+  exportPdf_ = fileMenu->addAction(QStringLiteral("导出计算书(PDF)(&E)…"), this, &TForm302::exportAction);
   exportPdf_->setObjectName("Action_ExportPdf");
   exportPdf_->setEnabled(false); // until a calculation runs to the end
   fileMenu->addSeparator();
-  fileMenu->addAction(QStringLiteral("退出"), this, &QWidget::close);
+  QAction* quit = fileMenu->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
+  quit->setObjectName("Action_Quit");
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 WindowInputs TForm302::readInputs() const {
@@ -221,17 +248,19 @@ void TForm302::Button1Click() {
   // redraws each fresh picture.
   if (showPicture(Image2, *loadCanvas_, loadShown_)) loadDrawn_ = model_;
   if (showPicture(Image3, *momentCanvas_, momentShown_)) momentDrawn_ = model_;
-  saveLoad_->setEnabled(loadDrawn_.has_value());
-  saveMoment_->setEnabled(momentDrawn_.has_value());
   if (error.isEmpty()) {
     run.loadCanvas = run.momentCanvas = nullptr;
-    lastCalc_ = std::make_unique<LastCalc>(LastCalc{in, model_, std::move(run), projectPath_});
+    // The sheet names the file only when the inputs are the file's.
+    const QString source = inputsModified() ? QString() : projectPath_;
+    lastCalc_ = std::make_unique<LastCalc>(LastCalc{in, model_, std::move(run), source});
   } else {
     lastCalc_.reset();
   }
-  exportPdf_->setEnabled(lastCalc_ != nullptr);
+  inputsChanged();
   if (!error.isEmpty()) showError(error);
 }
+
+const WindowInputs& TForm302::lastCalcInputs() const { return lastCalc_->inputs; }
 
 bool TForm302::showPicture(QLabel* image, const PainterCanvas& canvas, std::uint64_t& shownRevision) {
   if (canvas.revision() == shownRevision) return false;
@@ -293,46 +322,38 @@ bool TForm302::openProjectFile(const QString& file) {
   try {
     WindowInputs in = loadProject(toPath(file));
     writeInputs(in);
+    savedInputs_ = readInputs();
   } catch (const CalcError& e) {
     showError(QStringLiteral("无法打开 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
   }
   projectPath_ = file;
+  rememberRecent(file);
+  inputsChanged();
   return true;
 }
 
 bool TForm302::saveProjectFile(const QString& file) {
   try {
-    saveProject(toPath(file), readInputs());
+    const WindowInputs in = readInputs();
+    saveProject(toPath(file), in);
+    savedInputs_ = in;
   } catch (const CalcError& e) {
     showError(QStringLiteral("无法保存 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
   }
   projectPath_ = file;
+  rememberRecent(file);
+  inputsChanged();
   return true;
-}
-
-void TForm302::openAction() {
-  const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), projectPath_, kProjectFilter);
-  if (!file.isEmpty()) openProjectFile(file);
-}
-
-void TForm302::saveAction() {
-  if (projectPath_.isEmpty())
-    saveAsAction();
-  else
-    saveProjectFile(projectPath_);
-}
-
-void TForm302::saveAsAction() {
-  QString file = QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), projectPath_, kProjectFilter);
-  if (file.isEmpty()) return;
-  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".twall");
-  saveProjectFile(file);
 }
 
 bool TForm302::exportCalcSheet(const QString& file) {
   if (!lastCalc_) return false;
+  if (resultsStale()) {
+    showError(QStringLiteral("输入已修改，计算结果与输入不符。请重新计算后再导出。"));
+    return false;
+  }
   const LastCalc& c = *lastCalc_;
   try {
     const std::string project = c.projectPath.isEmpty() ? std::string() : toStd(QFileInfo(c.projectPath).fileName());
@@ -348,6 +369,10 @@ bool TForm302::saveDiagram(const QString& image, const QString& file) {
   const bool load = image == QLatin1String("Image2");
   const std::optional<DesignModel>& drawn = load ? loadDrawn_ : momentDrawn_;
   if (!drawn) return false;
+  if (resultsStale()) {
+    showError(QStringLiteral("输入已修改，图形与输入不符。请重新计算后再保存。"));
+    return false;
+  }
   const QString suffix = QFileInfo(file).suffix().toLower();
   try {
     if (suffix == QLatin1String("svg")) {
@@ -372,6 +397,9 @@ bool TForm302::saveDiagram(const QString& image, const QString& file) {
 }
 
 void TForm302::exportAction() {
+  // The sheet is only ever made from results that belong to the inputs shown.
+  if (resultsStale()) Button1Click();
+  if (!lastCalc_ || resultsStale()) return;
   const QFileInfo project(lastCalc_ ? lastCalc_->projectPath : QString());
   const QString suggested = project.fileName().isEmpty() ? QStringLiteral("计算书.pdf")
                                                          : project.dir().filePath(project.completeBaseName() + ".pdf");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QString>
 #include <QUrl>
 #include <array>
@@ -17,6 +18,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class PainterCanvas;
@@ -39,19 +41,36 @@ public:
   // Asks for the name of a file to write (caption, suggested name, filter); "" when cancelled.
   // Tests replace it to answer without a dialog.
   std::function<QString(const QString&, const QString&, const QString&)> askSaveFileName;
+  // The same for a file to read.
+  std::function<QString(const QString&, const QString&, const QString&)> askOpenFileName;
+  // Asks what to do with unsaved inputs: Save, Discard or Cancel. Tests replace it.
+  std::function<QMessageBox::StandardButton(const QString&)> askUnsaved;
 
   WindowInputs readInputs() const;
   // Puts the inputs into the controls; the row and schematic visibility follow.
   void writeInputs(const WindowInputs& in);
 
   const DesignModel& model() const { return model_; }
+  // The memo and the diagrams were not calculated from the inputs now in the controls.
+  bool resultsStale() const;
+  // The inputs differ from the project file (or from the defaults when there is none).
+  bool inputsModified() const;
+  const QString& projectPath() const { return projectPath_; }
+  // Project files opened or saved lately, the newest first.
+  QStringList recentFiles() const;
   const std::filesystem::path& exchangeDir() const { return exchangeDir_; }
 
   // Menu actions by file name (the dialogs end up here). Failures are shown, not thrown;
   // a failed open changes nothing.
   bool openProjectFile(const QString& file);
   bool saveProjectFile(const QString& file);
-  // The calculation sheet of the last successful calculation.
+  // The menu's 打开, 新建, 保存 and 另存为: they ask before unsaved inputs are lost and return
+  // false when the user cancels or a step fails.
+  bool openAction();
+  bool newAction();
+  bool saveAction();
+  bool saveAsAction();
+  // The calculation sheet of the last calculation, refused while the inputs differ from it.
   bool exportCalcSheet(const QString& file);
   // A diagram as shown (".png") or redrawn as vectors (".svg"); `image` is Image2 or Image3.
   bool saveDiagram(const QString& image, const QString& file);
@@ -64,6 +83,7 @@ public slots:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
 private:
   void FormCreate();
@@ -73,16 +93,20 @@ private:
   void showError(const QString& message);
   bool showPicture(QLabel* image, const PainterCanvas& canvas, std::uint64_t& shownRevision);
   void buildDiagramMenus();
-  void openAction();
-  void saveAction();
-  void saveAsAction();
   void exportAction();
+  void inputsChanged();
+  void updateTitle();
+  bool maybeSave();
+  void rememberRecent(const QString& file);
+  void fillRecentMenu();
+  const WindowInputs& lastCalcInputs() const;
   void saveDiagramAction(const QString& image);
 
   DesignModel model_;
   std::unique_ptr<TForm400> Form400_;
   std::filesystem::path exchangeDir_;
   QString projectPath_;
+  WindowInputs savedInputs_; // as last opened, saved or set by 新建
 
   std::vector<QLineEdit*> edits_;
   std::vector<QComboBox*> combos_;
@@ -106,4 +130,6 @@ private:
   QAction* exportPdf_ = nullptr;
   QAction* saveLoad_ = nullptr;
   QAction* saveMoment_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  QLabel* staleBanner_ = nullptr;
 };

@@ -208,6 +208,14 @@ void TForm302::buildPictures(QWidget* client) {
   cream.setColor(QPalette::Base, QColor(0xFF, 0xFB, 0xF0));
   Memo1->setPalette(cream);
 
+  // In the gap between the diagrams and the memo: shown while the results are not the inputs'.
+  staleBanner_ = new QLabel(QStringLiteral("输入已修改，请重新计算"), client);
+  staleBanner_->setObjectName("StaleBanner");
+  staleBanner_->setGeometry(344, 314, 761, 19);
+  staleBanner_->setAlignment(Qt::AlignCenter);
+  staleBanner_->setStyleSheet(QStringLiteral("background: #fff3b0; color: #7a4a00; border: 1px solid #d9b200;"));
+  staleBanner_->hide();
+
   Button1 = new QPushButton(QStringLiteral("计算"), client);
   Button1->setObjectName("Button1");
   Button1->setGeometry(1030, 712, 75, 25);

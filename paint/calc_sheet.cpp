@@ -63,7 +63,7 @@ void titleBlock(SheetLayout& layout, const FinishedCalc& calc) {
   const QString program = QStringLiteral("Tervalin %1").arg(q(TERVALIN_VERSION)).trimmed();
   const QString when = QStringLiteral("导出时间：") + QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
   const QString project = QStringLiteral("项目文件：") +
-                          (calc.projectName.empty() ? QStringLiteral("（窗口默认值）") : q(calc.projectName));
+                          (calc.projectName.empty() ? QStringLiteral("未保存的输入") : q(calc.projectName));
   const QFont small = sheetFont(9), title = sheetFont(18, true), normal = sheetFont(10);
   const double top = layout.y();
   const double titleTop = top + layout.lineSpacing(small) + layout.mm(3);
@@ -280,7 +280,7 @@ void writeCalcSheet(const std::filesystem::path& pdf, const FinishedCalc& calc) 
   reactionSection(layout, calc.model, calc.run.reactions);
   reportSection(layout, calc.run.report);
 
-  const QString project = calc.projectName.empty() ? QStringLiteral("（窗口默认值）") : q(calc.projectName);
+  const QString project = calc.projectName.empty() ? QStringLiteral("未保存的输入") : q(calc.projectName);
   QPainter p;
   if (!p.begin(&writer)) throw CalcError("无法写入文件 " + pdf.string());
   const auto& pages = layout.pages();

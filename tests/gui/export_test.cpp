@@ -52,13 +52,13 @@ TEST_F(WindowTest, ExportsAreOfferedOnlyForWhatWasCalculated) {
   EXPECT_TRUE(saveLoad->isEnabled());
   EXPECT_TRUE(saveMoment->isEnabled());
 
-  // A failed run takes the sheet away; the pictures it left in place can still
-  // be saved.
+  // A failed run takes the sheet away, and the pictures it left in place no
+  // longer belong to the inputs.
   edit("Edit30")->setText("x");
   calculate();
   EXPECT_EQ(messages().size(), 1);
   EXPECT_FALSE(exportPdf->isEnabled());
-  EXPECT_TRUE(saveLoad->isEnabled());
+  EXPECT_FALSE(saveLoad->isEnabled());
   EXPECT_FALSE(form->exportCalcSheet(workPath("failed.pdf")));
   EXPECT_FALSE(QFile::exists(workPath("failed.pdf")));
 }
@@ -95,7 +95,7 @@ TEST_F(WindowTest, CalculationSheetOfTheDefaultsHoldsTheWholeReportOnNumberedPag
     }
   }
   for (const char* s :
-       {"Tervalin", "（窗口默认值）", "地下室侧壁计算参数", "混凝土与钢筋材料", "荷载组合系数(基本组合)",
+       {"Tervalin", "未保存的输入", "地下室侧壁计算参数", "混凝土与钢筋材料", "荷载组合系数(基本组合)",
         "地下室层高数据", "配筋调整", "地面附加恒载PD(kN/m2)", "地下室四层", "d22@200", "地下室(1)层顶板",
         "地下室(4)层顶板", "基础底板", "荷载图(kN/m)", "弯矩图(kNm)", "196.34"})
     EXPECT_TRUE(text.contains(squeezed(QString::fromUtf8(s)))) << s;

@@ -107,7 +107,8 @@ TEST_F(WindowTest, EveryInputControlHasItsPlaceDefaultAndItems) {
 
 TEST_F(WindowTest, WindowFrameGroupsPanelsAndTexts) {
   start();
-  EXPECT_EQ(form->windowTitle(), "地下室侧壁计算(KAVELOX)版本:2020-04-19");
+  // "[*]" is where the system shows the modified mark.
+  EXPECT_EQ(form->windowTitle(), "地下室侧壁计算(KAVELOX)版本:2020-04-19[*]");
   EXPECT_EQ(form->centralWidget()->width(), 1125);
   EXPECT_EQ(form->centralWidget()->height() + form->statusBar()->height(), 775);
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
@@ -177,8 +178,9 @@ TEST_F(WindowTest, WindowFrameGroupsPanelsAndTexts) {
   QStringList menu;
   for (QAction* a : form->menuBar()->actions().first()->menu()->actions())
     if (!a->isSeparator()) menu << a->text();
-  EXPECT_EQ(form->menuBar()->actions().first()->text(), "文件");
-  EXPECT_EQ(menu, (QStringList{"打开…", "保存", "另存为…", "导出计算书(PDF)…", "退出"}));
+  EXPECT_EQ(form->menuBar()->actions().first()->text(), "文件(&F)");
+  EXPECT_EQ(menu, (QStringList{"新建(&N)", "打开(&O)…", "最近打开(&R)", "保存(&S)", "另存为(&A)…",
+                               "导出计算书(PDF)(&E)…", "退出(&X)"}));
 }
 
 // The label beside every edit names it as the report and the messages do.

@@ -1,0 +1,135 @@
+// The window's project file life: title, modified mark, questions before unsaved inputs are
+// lost, recent files, and whether the shown results still belong to the inputs.
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "gui/tform302.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("地下室侧壁计算(KAVELOX)版本:2020-04-19");
+const QString kProjectFilter = QStringLiteral("Tervalin 项目 (*.twall)");
+constexpr int kRecentCount = 8;
+
+// In automatic mode the bar edits are results, so they make no difference to the project.
+bool sameProject(WindowInputs a, const WindowInputs& b) {
+  if (a.ComboBox4 == 0 && b.ComboBox4 == 0) {
+    for (std::size_t i = 0; i < kOuterBarEdits.size(); ++i) {
+      a.*kOuterBarEdits[i] = b.*kOuterBarEdits[i];
+      a.*kInnerBarEdits[i] = b.*kInnerBarEdits[i];
+    }
+  }
+  return a == b;
+}
+
+QSettings settings() {
+  return QSettings(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/tervalin.ini",
+                   QSettings::IniFormat);
+}
+
+} // namespace
+
+bool TForm302::resultsStale() const { return !lastCalc_ || !(readInputs() == lastCalcInputs()); }
+
+bool TForm302::inputsModified() const { return !sameProject(readInputs(), savedInputs_); }
+
+void TForm302::inputsChanged() {
+  const bool stale = resultsStale();
+  // Only results on show can be stale; an empty window has nothing to grey.
+  const bool shown = !Memo1->document()->isEmpty() || loadDrawn_ || momentDrawn_;
+  staleBanner_->setVisible(stale && shown);
+  QPalette memo = Memo1->palette();
+  memo.setColor(QPalette::Text, stale ? QColor(0x90, 0x90, 0x90) : palette().color(QPalette::Text));
+  Memo1->setPalette(memo);
+  Image2->setEnabled(!stale);
+  Image3->setEnabled(!stale);
+  exportPdf_->setEnabled(lastCalc_ != nullptr); // stale: the action recalculates first
+  saveLoad_->setEnabled(loadDrawn_.has_value() && !stale);
+  saveMoment_->setEnabled(momentDrawn_.has_value() && !stale);
+  updateTitle();
+}
+
+void TForm302::updateTitle() {
+  const QString name = projectPath_.isEmpty() ? QString() : QFileInfo(projectPath_).fileName();
+  setWindowTitle(name.isEmpty() ? kCaption + QStringLiteral("[*]") : name + QStringLiteral("[*] - ") + kCaption);
+  setWindowModified(inputsModified());
+}
+
+bool TForm302::maybeSave() {
+  if (!inputsModified()) return true;
+  const QString name = projectPath_.isEmpty() ? QStringLiteral("未保存的输入") : QFileInfo(projectPath_).fileName();
+  switch (askUnsaved(QStringLiteral("“%1”的输入已修改。是否保存？").arg(name))) {
+  case QMessageBox::Save:
+    return saveAction();
+  case QMessageBox::Discard:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TForm302::closeEvent(QCloseEvent* event) {
+  if (maybeSave())
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool TForm302::openAction() {
+  if (!maybeSave()) return false;
+  const QString dir = projectPath_.isEmpty() ? QString() : QFileInfo(projectPath_).absolutePath();
+  const QString file = askOpenFileName(QStringLiteral("打开"), dir, kProjectFilter);
+  return !file.isEmpty() && openProjectFile(file);
+}
+
+bool TForm302::newAction() {
+  if (!maybeSave()) return false;
+  writeInputs(WindowInputs{});
+  projectPath_.clear();
+  savedInputs_ = WindowInputs{};
+  inputsChanged();
+  return true;
+}
+
+bool TForm302::saveAction() { return projectPath_.isEmpty() ? saveAsAction() : saveProjectFile(projectPath_); }
+
+bool TForm302::saveAsAction() {
+  const QString suggested = projectPath_.isEmpty() ? QStringLiteral("侧壁.twall") : projectPath_;
+  QString file = askSaveFileName(QStringLiteral("另存为"), suggested, kProjectFilter);
+  if (file.isEmpty()) return false;
+  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".twall");
+  return saveProjectFile(file);
+}
+
+void TForm302::rememberRecent(const QString& file) {
+  QSettings s = settings();
+  QStringList recent = s.value("recentFiles").toStringList();
+  const QString full = QFileInfo(file).absoluteFilePath();
+  recent.removeAll(full);
+  recent.prepend(full);
+  while (recent.size() > kRecentCount)
+    recent.removeLast();
+  s.setValue("recentFiles", recent);
+}
+
+QStringList TForm302::recentFiles() const { return settings().value("recentFiles").toStringList(); }
+
+void TForm302::fillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList recent = recentFiles();
+  for (qsizetype i = 0; i < recent.size(); ++i) {
+    const QString file = recent[i];
+    const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(file));
+    recentMenu_->addAction(text, this, [this, file] {
+      if (maybeSave()) openProjectFile(file);
+    });
+  }
+  recentMenu_->setEnabled(true);
+  if (recent.isEmpty()) recentMenu_->addAction(QStringLiteral("（无）"))->setEnabled(false);
+}
