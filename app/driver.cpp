@@ -26,6 +26,7 @@ void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& r
   std::optional<CodeCheckInputs> checkInputs;
   if (run.codeCheck) checkInputs = readCodeCheckInputs(in);
   INPUT(in, m);
+  if (std::string note = groundwaterClampNote(in, m); !note.empty()) run.warnings.push_back(std::move(note));
   // The check's passes go first, so the exchange files end with the classic design pass.
   std::optional<CodePasses> checkPasses;
   if (checkInputs) checkPasses = runCodeCheckPasses(m, solver, *checkInputs);

@@ -25,10 +25,10 @@ struct CalcRun {
   std::vector<SupportReaction> reactions; // floors and base under the design loads
   bool codeCheck = false;                 // also run the current-code check (two more passes)
   std::optional<CodeCheck> check;         // its results, when asked and the run ended
+  std::vector<std::string> warnings;      // legal but unusual inputs, and what was done with them
 };
 
 // Button1Click without the window: INPUT, the characteristic pass, the design pass with the
-// diagrams, OUTPUT. Edit9 (when clamped) and, in automatic mode, the eight bar edits are written
-// back into `inputs`. The solver's exchange files go to solver.exchangeDir(). Throws CalcError;
+// diagrams, OUTPUT. In automatic mode the eight bar edits are written back into `inputs`. The solver's exchange files go to solver.exchangeDir(). Throws CalcError;
 // what was written before the error stays (model, `inputs`, `run`).
 void Button1Click(WindowInputs& inputs, DesignModel& model, TForm400& solver, CalcRun& run);

@@ -158,15 +158,19 @@ void INPUT(WindowInputs& in, DesignModel& m) {
     st.ZBOT = s;
   }
 
-  // The water table may not lie below the wall base; a level exactly on the base stays.
+  // The water table may not lie below the wall base; a level exactly on the base stays. The
+  // typed depth stays in Edit9, so a deeper wall later gets the water the user meant.
   const double D = m.STORY[m.NSTORY].ZBOT;
-  bool clamped = false;
   if (m.WALL_TYPE == 0 && m.Z1 + m.Z2 > D) {
     m.Z2 = D - m.Z1;
-    clamped = true;
   } else if (m.WALL_TYPE == 1 && m.Z2 - m.Z1 > D) {
     m.Z2 = D + m.Z1;
-    clamped = true;
   }
-  if (clamped) in.Edit9 = fixedNumber(m.Z2 * 1000, 0);
+}
+
+std::string groundwaterClampNote(const WindowInputs& in, const DesignModel& m) {
+  const double typed = readEditNumber(in.Edit9, editLabel(&WindowInputs::Edit9)) / 1000;
+  if (typed == m.Z2) return {};
+  return std::string(editLabel(&WindowInputs::Edit9)) + " " + in.Edit9 + " 低于墙底，计算按 " +
+         fixedNumber(m.Z2 * 1000, 0) + " 采用";
 }

@@ -11,5 +11,9 @@
 double readEditNumber(const std::string& text, const std::string& label);
 
 // Reads the controls into the model in the window's order, derives the storey depths and clamps
-// the groundwater depth to the wall base (writing whole millimetres back into inputs.Edit9).
+// the groundwater depth to the wall base. inputs.Edit9 keeps the typed depth.
 void INPUT(WindowInputs& inputs, DesignModel& model);
+
+// After INPUT: "" when the typed groundwater depth was used as it stands, else a line saying
+// which depth the calculation took instead.
+std::string groundwaterClampNote(const WindowInputs& inputs, const DesignModel& model);

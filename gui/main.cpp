@@ -2,10 +2,12 @@
 #include <QStringList>
 
 #include "gui/tform302.h"
+#include "gui/translations.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tervalin");
+  loadQtChineseTranslations(app);
   TForm302 form; // creates the solver right after itself
   form.show();
   // `tervalin FILE.twall`, as the file manager starts it for a project file.

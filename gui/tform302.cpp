@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QStatusBar>
 
@@ -25,6 +27,7 @@
 #include "app/driver.h"
 #include "app/finished_calc.h"
 #include "paint/calc_sheet.h"
+#include "paint/diagram_image.h"
 #include "paint/painter_canvas.h"
 #include "paint/pictures.h"
 #include "app/project_file.h"
@@ -103,7 +106,12 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
   auto* client = new QWidget(this);
   client->setObjectName("ClientArea");
   client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
-  setCentralWidget(client);
+  // The fixed layout scrolls on a screen too small for it (1366 × 768 at 150 %), never cut off.
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName("ClientScroll");
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidget(client);
+  setCentralWidget(scroll_);
   buildInputs(client);
   buildPictures(client);
   buildDiagramMenus();
@@ -134,14 +142,20 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
   for (QComboBox* c : findChildren<QComboBox*>())
     connect(c, &QComboBox::currentIndexChanged, this, &TForm302::inputsChanged);
 
-  setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    fitToScreen(screen->availableGeometry());
+  else
+    setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
 
+  buildFeedback();
   inputsChanged();
   FormCreate();
   // The solver comes right after the window; its one message is shown modally.
   Form400_ = std::make_unique<TForm400>(
-      exchangeDir_, [this](const std::string& message) { QMessageBox::warning(this, kBoxTitle, fromStd(message)); });
+      exchangeDir_, [this](const std::string& message) {
+        singularSeen_ = true;
+        QMessageBox::warning(this, kBoxTitle, fromStd(message));
+      });
 }
 
 TForm302::~TForm302() = default; // FormDestroy: the bar table goes with the model
@@ -149,12 +163,16 @@ TForm302::~TForm302() = default; // FormDestroy: the bar table goes with the mod
 // The bar table: the working directory first, then beside the executable, then the installed
 // data directory. Without one the window still works in typed-bar mode.
 void TForm302::FormCreate() {
-  const auto file = findBarTable(toPath(QCoreApplication::applicationDirPath()));
+  const auto exeDir = toPath(QCoreApplication::applicationDirPath());
+  const auto file = findBarTable(exeDir);
+  for (const auto& p : {std::filesystem::current_path() / file.filename(), exeDir / file.filename(),
+                        exeDir.parent_path() / "share" / "tervalin" / file.filename()})
+    barTablePlaces_ << QString::fromStdString(p.lexically_normal().string());
   try {
     model_.REBAR_LIST = loadRebarTable(file.string());
   } catch (const CalcError& e) {
     model_.REBAR_LIST.clear();
-    showError(fromStd(e.what()));
+    showError(barTableMissingMessage());
   }
 }
 
@@ -214,21 +232,34 @@ void TForm302::writeInputs(const WindowInputs& in) {
 
 void TForm302::Button1Click() {
   WindowInputs in = readInputs();
+  clearFieldMark();
+  if (model_.REBAR_LIST.empty() && in.ComboBox4 == 0) {
+    // Stopped before anything is calculated: typed bars are the way on.
+    showError(barTableMissingMessage());
+    markField(QStringLiteral("ComboBox4"));
+    return;
+  }
   CalcRun run;
   run.loadCanvas = loadCanvas_.get();
   run.momentCanvas = momentCanvas_.get();
-  QString error;
+  QString error, control;
+  singularSeen_ = false;
   try {
     ::Button1Click(in, model_, *Form400_, run);
   } catch (const CalcError& e) {
     error = fromStd(e.what());
+    control = fromStd(e.control());
   } catch (const std::exception& e) {
     // Not an input or engineering error, but the window must survive it all the same.
     error = QStringLiteral("内部错误: ") + fromStd(e.what());
   }
+  if (!error.isEmpty() && singularSeen_) {
+    const auto [advice, field] = singularAdvice();
+    if (!advice.isEmpty()) error += QStringLiteral("\n\n刚度矩阵奇异。") + advice;
+    if (control.isEmpty()) control = field;
+  }
 
   // What the stages wrote before any error stays visible, as the memo and edits held it.
-  findChild<QLineEdit*>("Edit9")->setText(fromStd(in.Edit9));
   if (run.barsWritten) {
     for (std::size_t i = 0; i < kOuterBarEdits.size(); ++i) {
       for (const EditField& f : kEditFields) {
@@ -242,12 +273,23 @@ void TForm302::Button1Click() {
     lines.reserve(static_cast<qsizetype>(run.report.size()));
     for (const std::string& l : run.report)
       lines << fromStd(l);
+    if (!error.isEmpty()) lines << QStringLiteral("（计算在此中止：%1）").arg(error.section('\n', 0, 0));
+    if (!run.warnings.empty()) lines << QString();
+    for (const std::string& w : run.warnings)
+      lines << QStringLiteral("注：") + fromStd(w);
     Memo1->setPlainText(lines.join('\n'));
   }
   // Nothing after a drawing changes what it was drawn from, so the model at the end of the run
   // redraws each fresh picture.
   if (showPicture(Image2, *loadCanvas_, loadShown_)) loadDrawn_ = model_;
   if (showPicture(Image3, *momentCanvas_, momentShown_)) momentDrawn_ = model_;
+  // On a hi-DPI screen the same drawing as vectors at the screen's pixels, not an enlarged bitmap.
+  if (const double dpr = devicePixelRatioF(); dpr > 1) {
+    const QColor face = palette().color(QPalette::Window);
+    if (loadDrawn_) Image2->setPixmap(QPixmap::fromImage(diagramImage(*loadDrawn_, Diagram::Load, dpr, face)));
+    if (momentDrawn_) Image3->setPixmap(QPixmap::fromImage(diagramImage(*momentDrawn_, Diagram::Moment, dpr, face)));
+  }
+  showOutcome(run, error.isEmpty());
   if (error.isEmpty()) {
     run.loadCanvas = run.momentCanvas = nullptr;
     // The sheet names the file only when the inputs are the file's.
@@ -257,7 +299,32 @@ void TForm302::Button1Click() {
     lastCalc_.reset();
   }
   inputsChanged();
-  if (!error.isEmpty()) showError(error);
+  if (!error.isEmpty()) {
+    showError(error);
+    markField(control);
+  }
+}
+
+void TForm302::fitToScreen(const QRect& available) {
+  const QSize want(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
+  // Title bar and borders: known once shown, a typical desktop's before.
+  QSize frame = frameGeometry().size() - geometry().size();
+  if (!isVisible() || frame.isEmpty()) frame = QSize(8, 38);
+  const QSize room = available.size() - frame;
+  const bool fits = want.width() <= room.width() && want.height() <= room.height();
+  QSize size = want;
+  if (!fits) {
+    // Room for the scroll bar along the side that still fits.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    size = QSize(std::min(want.width() + (want.height() > room.height() ? bar : 0), room.width()),
+                 std::min(want.height() + (want.width() > room.width() ? bar : 0), room.height()));
+  }
+  setFixedSize(size);
+  QRect outer(QPoint(0, 0), size + frame);
+  outer.moveCenter(available.center());
+  outer.moveLeft(std::max(outer.left(), available.left()));
+  outer.moveTop(std::max(outer.top(), available.top()));
+  move(outer.topLeft());
 }
 
 const WindowInputs& TForm302::lastCalcInputs() const { return lastCalc_->inputs; }
@@ -383,9 +450,9 @@ bool TForm302::saveDiagram(const QString& image, const QString& file) {
         DRAW_MOMENT(*drawn, svg);
       svg.save(toPath(file));
     } else if (suffix == QLatin1String("png")) {
-      // The canvas holds exactly the pixels shown: the picture is refreshed after every run.
-      const PainterCanvas& canvas = load ? *loadCanvas_ : *momentCanvas_;
-      if (!canvas.image().save(file, "PNG")) throw CalcError("无法写入文件 " + toStd(file));
+      // Redrawn as vectors at report resolution rather than the window's few pixels.
+      const QImage image = diagramImage(*drawn, load ? Diagram::Load : Diagram::Moment, pngScale);
+      if (!image.save(file, "PNG")) throw CalcError("无法写入文件 " + toStd(file));
     } else {
       throw CalcError("图片只能保存为 PNG 或 SVG 文件");
     }

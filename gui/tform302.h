@@ -3,12 +3,14 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/design_model.h"
@@ -21,6 +23,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class PainterCanvas;
 class TForm400;
 struct CalcRun;
@@ -46,11 +49,17 @@ public:
   // Asks what to do with unsaved inputs: Save, Discard or Cancel. Tests replace it.
   std::function<QMessageBox::StandardButton(const QString&)> askUnsaved;
 
+  // Image pixels per window pixel of a diagram saved as PNG.
+  double pngScale = 4.0;
+
   WindowInputs readInputs() const;
   // Puts the inputs into the controls; the row and schematic visibility follow.
   void writeInputs(const WindowInputs& in);
 
   const DesignModel& model() const { return model_; }
+  // Sizes and places the window within `available` (a screen's free area, logical pixels):
+  // the whole window when it fits, else as much as fits with the layout scrolling inside.
+  void fitToScreen(const QRect& available);
   // The memo and the diagrams were not calculated from the inputs now in the controls.
   bool resultsStale() const;
   // The inputs differ from the project file (or from the defaults when there is none).
@@ -100,6 +109,14 @@ private:
   void rememberRecent(const QString& file);
   void fillRecentMenu();
   const WindowInputs& lastCalcInputs() const;
+  void buildFeedback();
+  void barEditsFollowMode();
+  void showOutcome(const CalcRun& run, bool finished);
+  void showFirstFailure();
+  void markField(const QString& control);
+  void clearFieldMark();
+  QString barTableMissingMessage() const;
+  std::pair<QString, QString> singularAdvice() const; // advice, control to focus
   void saveDiagramAction(const QString& image);
 
   DesignModel model_;
@@ -132,4 +149,10 @@ private:
   QAction* saveMoment_ = nullptr;
   QMenu* recentMenu_ = nullptr;
   QLabel* staleBanner_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QLabel* statusMessage_ = nullptr; // warnings of the last calculation
+  QPushButton* verdict_ = nullptr;  // "全部满足" / "n 项不满足"
+  QWidget* marked_ = nullptr;       // the field the last error was about
+  QStringList barTablePlaces_;      // where the bar table was looked for
+  bool singularSeen_ = false;
 };

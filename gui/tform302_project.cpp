@@ -40,6 +40,7 @@ bool TForm302::resultsStale() const { return !lastCalc_ || !(readInputs() == las
 bool TForm302::inputsModified() const { return !sameProject(readInputs(), savedInputs_); }
 
 void TForm302::inputsChanged() {
+  clearFieldMark();
   const bool stale = resultsStale();
   // Only results on show can be stale; an empty window has nothing to grey.
   const bool shown = !Memo1->document()->isEmpty() || loadDrawn_ || momentDrawn_;

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl1-mesa-dev nlohmann-json3-dev
+  qt6-base-dev qt6-translations-l10n libgl1-mesa-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei locales
   xvfb xauth poppler-utils

@@ -44,19 +44,19 @@ TEST(Input, WindowDefaults) {
   EXPECT_EQ(m.PMIN, 0.20);
 }
 
-TEST(Input, GroundwaterClampWritesWholeMillimetresBack) {
+TEST(Input, GroundwaterClampKeepsTheTypedDepthAndSaysWhatWasUsed) {
   struct Row {
     int wallType;
     std::string h, z1, z2;
     double wantZ2;
-    std::string wantEdit9;
+    std::string used; // in the note; "" for no note
   } rows[] = {
       {0, "4000", "500", "8000", 3.5, "3500"},
       {1, "4000", "500", "8000", 4.5, "4500"},
-      {0, "4000", "500", "3500", 3.5, "3500"}, // exactly at the base: untouched
+      {0, "4000", "500", "3500", 3.5, ""}, // exactly at the base: untouched
       {0, "2900", "700", "3000", 2.9 - 0.7, "2200"},
       {0, "4000", "500", "9000.4", 3.5, "3500"},
-      {0, "4000", "499.6", "9000", 4.0 - 0.4996, "3500"}, // 3500.4 shown rounded
+      {0, "4000", "499.6", "9000", 4.0 - 0.4996, "3500"}, // 3500.4 noted rounded
   };
   for (const auto& r : rows) {
     WindowInputs in;
@@ -68,7 +68,14 @@ TEST(Input, GroundwaterClampWritesWholeMillimetresBack) {
     DesignModel m;
     INPUT(in, m);
     EXPECT_DOUBLE_EQ(m.Z2, r.wantZ2) << r.z2;
-    EXPECT_EQ(in.Edit9, r.wantEdit9) << r.z2;
+    EXPECT_EQ(in.Edit9, r.z2);
+    const std::string note = groundwaterClampNote(in, m);
+    if (r.used.empty()) {
+      EXPECT_EQ(note, "") << r.z2;
+    } else {
+      EXPECT_NE(note.find(r.z2), std::string::npos) << note;
+      EXPECT_NE(note.find("按 " + r.used + " 采用"), std::string::npos) << note;
+    }
   }
 }
 

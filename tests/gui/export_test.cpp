@@ -136,10 +136,13 @@ TEST_F(WindowTest, CommandLineDiagramsEqualTheWindowsPixelForPixel) {
   EXPECT_TRUE(rgb(moment) == picture(*form, "Image3"));
   EXPECT_TRUE(contents(workPath("cli.pdf")).startsWith("%PDF"));
 
-  // The window saves the same files.
+  // The window saves the same SVG, and its PNG at four times the window's pixels, fit for a
+  // report, with the resolution that shows it at the window's size.
   ASSERT_TRUE(form->saveDiagram("Image2", workPath("window-load.png")));
   ASSERT_TRUE(form->saveDiagram("Image3", workPath("window-moment.svg")));
-  EXPECT_TRUE(rgb(QImage(workPath("window-load.png"))) == picture(*form, "Image2"));
+  const QImage big(workPath("window-load.png"));
+  EXPECT_EQ(big.size(), QSize(4 * 198, 4 * 303));
+  EXPECT_NEAR(big.dotsPerMeterX() * 0.0254, 384, 1);
   EXPECT_EQ(contents(workPath("window-moment.svg")), contents(workPath("moment.svg")));
 }
 

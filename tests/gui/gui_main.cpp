@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "gui/translations.h"
 #include "tests/gui/watchdog.h"
 
 ModalWatchdog& ModalWatchdog::instance() {
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tervalin");
+  loadQtChineseTranslations(app);
   QStandardPaths::setTestModeEnabled(true); // recent files and settings stay out of the user's
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new NoStrayBoxes);

@@ -98,14 +98,6 @@ TEST_F(WindowTest, CalculateWithTheDefaultsFillsTheMemoBarsAndDiagrams) {
   EXPECT_EQ(memo(), first);
 }
 
-TEST_F(WindowTest, GroundwaterBelowTheWallIsClampedIntoItsEdit) {
-  start();
-  combo("ComboBox1")->setCurrentIndex(0); // one storey of 4 m, z1 0.5 m
-  calculate();
-  EXPECT_TRUE(messages().isEmpty());
-  EXPECT_EQ(edit("Edit9")->text(), "3500");
-}
-
 TEST_F(WindowTest, InvalidLoadFactorStopsWithOneMessageAndKeepsTheOldResults) {
   start();
   calculate();
@@ -140,6 +132,9 @@ TEST_F(WindowTest, MissingBarTableGivesOneMessageAndTypedBarsStillWork) {
   const QStringList atStart = messages();
   ASSERT_EQ(atStart.size(), 1);
   EXPECT_TRUE(atStart[0].contains("rebar_data.dat")) << atStart[0].toStdString();
+  // Where it was looked for, and what still works without it.
+  EXPECT_TRUE(atStart[0].contains(QDir::toNativeSeparators(workPath("rebar_data.dat")))) << atStart[0].toStdString();
+  EXPECT_TRUE(atStart[0].contains(QStringLiteral("手动配筋"))) << atStart[0].toStdString();
   EXPECT_TRUE(form->model().REBAR_LIST.empty());
 
   combo("ComboBox4")->setCurrentIndex(1); // typed bars need no table
@@ -152,6 +147,7 @@ TEST_F(WindowTest, MissingBarTableGivesOneMessageAndTypedBarsStillWork) {
   combo("ComboBox4")->setCurrentIndex(0);
   calculate();
   EXPECT_EQ(messages().size(), 1);
+  EXPECT_EQ(form->focusWidget(), combo("ComboBox4"));
   combo("ComboBox4")->setCurrentIndex(1);
   calculate();
   EXPECT_TRUE(messages().isEmpty());
@@ -167,4 +163,7 @@ TEST_F(WindowTest, SingularFrameShowsTheSolverMessageThenTheError) {
   const QStringList shown = messages();
   ASSERT_EQ(shown.size(), 2) << shown.join(" | ").toStdString();
   EXPECT_EQ(shown[0], "Singular matrix.");
+  // Then what to change, with that restraint focused.
+  EXPECT_TRUE(shown[1].contains(QStringLiteral("最底层约束"))) << shown[1].toStdString();
+  EXPECT_EQ(form->focusWidget(), combo("ComboBox10"));
 }

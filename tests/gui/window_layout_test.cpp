@@ -1,6 +1,8 @@
+#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStatusBar>
 
 #include "tests/gui/window_fixture.h"
@@ -109,6 +111,7 @@ TEST_F(WindowTest, WindowFrameGroupsPanelsAndTexts) {
   start();
   // "[*]" is where the system shows the modified mark.
   EXPECT_EQ(form->windowTitle(), "地下室侧壁计算(KAVELOX)版本:2020-04-19[*]");
+  form->fitToScreen(QRect(0, 0, 1920, 1040));
   EXPECT_EQ(form->centralWidget()->width(), 1125);
   EXPECT_EQ(form->centralWidget()->height() + form->statusBar()->height(), 775);
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
@@ -168,7 +171,9 @@ TEST_F(WindowTest, WindowFrameGroupsPanelsAndTexts) {
 
   auto* status = get<QStatusBar>("StatusBar1");
   EXPECT_EQ(status->height(), 19);
-  QList<QLabel*> panels = status->findChildren<QLabel*>();
+  QList<QLabel*> panels;
+  for (QLabel* l : status->findChildren<QLabel*>())
+    if (l->isVisible()) panels << l; // a calculation's warnings join them later
   ASSERT_EQ(panels.size(), 2);
   EXPECT_EQ(panels[0]->text(), "作者");
   EXPECT_EQ(panels[0]->width(), 50);
@@ -211,5 +216,29 @@ TEST_F(WindowTest, LabelsDoNotRunIntoTheirControls) {
     if (label == nullptr) continue; // storey grid: headed by columns, not labelled per control
     const int textEnd = label->x() + label->fontMetrics().horizontalAdvance(label->text());
     EXPECT_LT(textEnd, r.geometry.x()) << r.name;
+  }
+}
+
+// 1366 × 768 with a 40 px panel, at 100 %, 125 % and 150 %: the window lies within the screen
+// and everything in it can be scrolled to.
+TEST_F(WindowTest, WindowFitsSmallAndScaledScreens) {
+  start();
+  auto* scroll = get<QScrollArea>("ClientScroll");
+  auto* client = get<QWidget>("ClientArea");
+  for (double scale : {1.0, 1.25, 1.5}) {
+    SCOPED_TRACE(scale);
+    const QRect screen(0, 0, static_cast<int>(1366 / scale), static_cast<int>((768 - 40) / scale));
+    form->fitToScreen(screen);
+    QApplication::processEvents();
+    const QRect frame = form->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+    EXPECT_EQ(client->size(), QSize(1125, 756)) << "the layout itself never shrinks";
+    scroll->ensureWidgetVisible(get<QWidget>("Button1"));
+    QApplication::processEvents();
+    const QRect button(get<QWidget>("Button1")->mapTo(scroll->viewport(), QPoint(0, 0)), QSize(75, 25));
+    EXPECT_TRUE(scroll->viewport()->rect().contains(button))
+        << "计算 can be reached: " << button.x() << "," << button.y() << " in " << scroll->viewport()->width() << "x"
+        << scroll->viewport()->height();
   }
 }

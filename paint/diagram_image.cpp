@@ -1,0 +1,35 @@
+#include "paint/diagram_image.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "paint/painter_canvas.h"
+#include "paint/vector_canvas.h"
+#include "report/diagrams.h"
+
+QSize diagramSize(Diagram which) { return which == Diagram::Load ? QSize(198, 303) : QSize(247, 303); }
+
+QImage diagramImage(const DesignModel& model, Diagram which, double scale, QColor background) {
+  const QSize size = diagramSize(which);
+  QImage image(static_cast<int>(std::lround(size.width() * scale)),
+               static_cast<int>(std::lround(size.height() * scale)), QImage::Format_RGB32);
+  image.fill(background);
+  // 96 dpi per diagram pixel, so a viewer shows the image at the window's size.
+  const int dpm = static_cast<int>(std::lround(96 * scale / 0.0254));
+  image.setDotsPerMeterX(dpm);
+  image.setDotsPerMeterY(dpm);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.scale(scale, scale);
+  QFont font = windowFont();
+  font.setPixelSize(11); // 8 pt at 96 dpi, in diagram pixels
+  VectorCanvas canvas(p, size.width(), size.height(), font);
+  if (which == Diagram::Load)
+    DRAW_MODEL(model, canvas);
+  else
+    DRAW_MOMENT(model, canvas);
+  p.end();
+  image.setDevicePixelRatio(scale);
+  return image;
+}
