@@ -30,6 +30,9 @@ constexpr TextKey kScalarTexts[] = {
     {"gamma_g", &WindowInputs::Edit30},     {"gamma_q", &WindowInputs::Edit31},
     {"psi_q", &WindowInputs::EditPsiQ},     {"gamma_g_code", &WindowInputs::EditGammaGCode},
     {"gamma_q_code", &WindowInputs::EditGammaQCode},
+    {"title_project", &WindowInputs::EditProjectName}, {"title_member", &WindowInputs::EditMemberId},
+    {"title_designer", &WindowInputs::EditDesigner},   {"title_checker", &WindowInputs::EditChecker},
+    {"title_approver", &WindowInputs::EditApprover},   {"title_date", &WindowInputs::EditDate},
 };
 
 struct StoreyKeys {

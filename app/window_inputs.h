@@ -45,6 +45,10 @@ struct WindowInputs {
   // Current-code check, edits of its dialog: ψq of the surcharge, γG and γQ of GB 55001-2021.
   std::string EditPsiQ = "0.5", EditGammaGCode = "1.3", EditGammaQCode = "1.5";
 
+  // Title block of the calculation sheet, edits of its dialog: 工程名称, 构件编号, 设计, 校对, 审核, 日期.
+  // They describe the sheet, not the wall: no calculation reads them.
+  std::string EditProjectName, EditMemberId, EditDesigner, EditChecker, EditApprover, EditDate;
+
   bool operator==(const WindowInputs&) const = default;
 };
 
@@ -73,6 +77,12 @@ struct ComboField {
   int itemCount;
 };
 extern const std::array<ComboField, 8> kComboFields;
+
+// The title block's edits, in the order the sheet shows them.
+inline constexpr std::array<std::string WindowInputs::*, 6> kTitleEdits{
+    &WindowInputs::EditProjectName, &WindowInputs::EditMemberId, &WindowInputs::EditDesigner,
+    &WindowInputs::EditChecker,     &WindowInputs::EditApprover, &WindowInputs::EditDate};
+inline constexpr std::array<const char*, 6> kTitleLabels{"工程名称", "构件编号", "设计", "校对", "审核", "日期"};
 
 // Per-storey controls, storeys 1..4 at index 0..3.
 inline constexpr std::array<std::string WindowInputs::*, 4> kOuterBarEdits{

@@ -194,6 +194,8 @@ void TForm302::buildMenu() {
   fileMenu->addSeparator();
   exportPdf_ = fileMenu->addAction(QStringLiteral("导出计算书(PDF)(&E)…"), this, &TForm302::exportAction);
   exportPdf_->setObjectName("Action_ExportPdf");
+  QAction* title = fileMenu->addAction(QStringLiteral("计算书信息(&I)…"), this, &TForm302::titleBlockAction);
+  title->setObjectName("Action_TitleBlock");
   exportPdf_->setEnabled(false); // until a calculation runs to the end
   fileMenu->addSeparator();
   QAction* quit = fileMenu->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
@@ -209,6 +211,8 @@ WindowInputs TForm302::readInputs() const {
     if (auto* c = findChild<QComboBox*>(f.name)) in.*(f.member) = c->currentIndex();
   in.ComboBox2 = toStd(concreteCombo_->currentText());
   in.ComboBox3 = toStd(steelCombo_->currentText());
+  for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
+    in.*kTitleEdits[i] = titleBlock_[i];
   return in;
 }
 
@@ -228,6 +232,8 @@ void TForm302::writeInputs(const WindowInputs& in) {
     if (auto* c = findChild<QComboBox*>(f.name)) c->setCurrentIndex(in.*(f.member));
   concreteCombo_->setCurrentIndex(concrete);
   steelCombo_->setCurrentIndex(steel);
+  for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
+    titleBlock_[i] = in.*kTitleEdits[i];
 }
 
 void TForm302::Button1Click() {
@@ -424,7 +430,11 @@ bool TForm302::exportCalcSheet(const QString& file) {
   const LastCalc& c = *lastCalc_;
   try {
     const std::string project = c.projectPath.isEmpty() ? std::string() : toStd(QFileInfo(c.projectPath).fileName());
-    writeCalcSheet(toPath(file), FinishedCalc{project, c.inputs, c.model, c.run});
+    // The title block as it is now: it describes the sheet, not the calculation.
+    WindowInputs inputs = c.inputs;
+    for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
+      inputs.*kTitleEdits[i] = titleBlock_[i];
+    writeCalcSheet(toPath(file), FinishedCalc{project, inputs, c.model, c.run});
   } catch (const CalcError& e) {
     showError(QStringLiteral("无法导出 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <array>
+#include <string>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -108,6 +109,7 @@ private:
   bool maybeSave();
   void rememberRecent(const QString& file);
   void fillRecentMenu();
+  void titleBlockAction();
   const WindowInputs& lastCalcInputs() const;
   void buildFeedback();
   void barEditsFollowMode();
@@ -155,4 +157,5 @@ private:
   QWidget* marked_ = nullptr;       // the field the last error was about
   QStringList barTablePlaces_;      // where the bar table was looked for
   bool singularSeen_ = false;
+  std::array<std::string, 6> titleBlock_; // 工程名称 … 日期, kept with the project
 };

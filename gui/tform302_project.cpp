@@ -1,6 +1,11 @@
 // The window's project file life: title, modified mark, questions before unsaved inputs are
 // lost, recent files, and whether the shown results still belong to the inputs.
 #include <QCloseEvent>
+#include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -35,7 +40,14 @@ QSettings settings() {
 
 } // namespace
 
-bool TForm302::resultsStale() const { return !lastCalc_ || !(readInputs() == lastCalcInputs()); }
+// The title block describes the sheet: changing it leaves the results as they are.
+bool TForm302::resultsStale() const {
+  if (!lastCalc_) return true;
+  WindowInputs now = readInputs();
+  for (auto member : kTitleEdits)
+    now.*member = lastCalcInputs().*member;
+  return !(now == lastCalcInputs());
+}
 
 bool TForm302::inputsModified() const { return !sameProject(readInputs(), savedInputs_); }
 
@@ -133,4 +145,25 @@ void TForm302::fillRecentMenu() {
   }
   recentMenu_->setEnabled(true);
   if (recent.isEmpty()) recentMenu_->addAction(QStringLiteral("（无）"))->setEnabled(false);
+}
+
+void TForm302::titleBlockAction() {
+  QDialog dialog(this);
+  dialog.setWindowTitle(QStringLiteral("计算书信息"));
+  auto* form = new QFormLayout(&dialog);
+  std::array<QLineEdit*, 6> edits{};
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    edits[i] = new QLineEdit(QString::fromStdString(titleBlock_[i]), &dialog);
+    edits[i]->setMinimumWidth(260);
+    form->addRow(QString::fromUtf8(kTitleLabels[i]), edits[i]);
+  }
+  edits[5]->setPlaceholderText(QDate::currentDate().toString("yyyy-MM-dd"));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  form->addRow(buttons);
+  if (dialog.exec() != QDialog::Accepted) return;
+  for (std::size_t i = 0; i < edits.size(); ++i)
+    titleBlock_[i] = edits[i]->text().toStdString();
+  inputsChanged();
 }

@@ -226,6 +226,84 @@ void reactionSection(SheetLayout& layout, const DesignModel& model, const std::v
   layout.advance(noteH + layout.mm(3));
 }
 
+// 工程名称 … 日期 as a ruled block to sign.
+void signatureBlock(SheetLayout& layout, const WindowInputs& in) {
+  SheetTable t{{}, {}, {}, {0.14, 0.36, 0.14, 0.36}};
+  for (std::size_t i = 0; i < kTitleEdits.size(); i += 2)
+    t.rows.push_back({q(kTitleLabels[i]), q(in.*kTitleEdits[i]), q(kTitleLabels[i + 1]), q(in.*kTitleEdits[i + 1])});
+  const double width = layout.body().width();
+  layout.ensure(tableHeight(layout, t, width));
+  placeTable(layout, t, layout.body().left(), width);
+  layout.advance(tableHeight(layout, t, width) + layout.mm(4));
+}
+
+// Codes and clauses the calculation follows, and what the run had to say about its inputs.
+void basisSection(SheetLayout& layout, const std::vector<std::string>& warnings) {
+  QStringList lines{
+      q("《混凝土结构设计规范》GB 50010：6.2.10 矩形截面受弯承载力，8.5.1 最小配筋率，7.1.2 最大裂缝宽度；"
+        "材料强度与弹性模量按 4.1、4.2。"),
+      q("侧向荷载：主动土压力（土压力系数 Ka），水位以下取土的浮重度并计静水压力，地面活载与附加恒载按均布超载。"),
+      q("内力：每延米墙宽按连续竖向杆件，楼板与底板为支座，平面杆系有限元分析。"),
+      q("组合：承载力按基本组合（恒载系数 γG、活载系数 γQ），裂缝按标准组合（系数均取 1.0）。")};
+  for (const std::string& w : warnings)
+    lines << q("说明：") + q(w);
+  const QFont font = sheetFont(9.5);
+  const QRectF body = layout.body();
+  heading(layout, q("设计依据"), layout.lineSpacing(font) * 2);
+  for (const QString& text : lines) {
+    const double h = layout.textHeight(font, body.width() - layout.mm(4), text);
+    layout.ensure(h);
+    const QRectF r(body.left() + layout.mm(4), layout.y(), body.width() - layout.mm(4), h);
+    const bool note = text.startsWith(q("说明："));
+    layout.add([=](QPainter& p) {
+      p.setFont(font);
+      p.setPen(note ? QColor(160, 80, 0) : QColor(Qt::black));
+      p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    });
+    layout.advance(h + layout.mm(0.5));
+  }
+  layout.advance(layout.mm(3));
+}
+
+QString flexureVerdict(const FaceFigures& f) {
+  switch (f.design) {
+  case FaceFigures::Design::Done:
+    return f.barsShort ? q("配筋不足") : q("满足");
+  case FaceFigures::Design::OverReinforced:
+    return q("超筋");
+  case FaceFigures::Design::NoDepth:
+    return q("无有效高度");
+  default:
+    return q("—");
+  }
+}
+
+QString crackVerdict(const FaceFigures& f) {
+  if (f.crack != FaceFigures::Crack::Done) return q("—");
+  return q(fixedNumber(f.wmax, 3)) + (f.crackFails ? q(" 不满足") : q(" 满足"));
+}
+
+// The bars chosen per storey and face with each check's verdict, before the long report.
+void summarySection(SheetLayout& layout, const FinishedCalc& calc) {
+  SheetTable t{{},
+               {q("楼层"), q("墙面"), q("配筋"), q("As 需要 (mm²/m)"), q("受弯"), q("裂缝 wmax (mm)")},
+               {},
+               {0.16, 0.1, 0.18, 0.2, 0.16, 0.2}};
+  static const char* const names[] = {"地下室一层", "地下室二层", "地下室三层", "地下室四层"};
+  for (int k = 1; k <= std::min(calc.model.NSTORY, kMaxStoreys); ++k) {
+    const StoreyFigures& s = calc.run.figures[static_cast<std::size_t>(k)];
+    const auto i = static_cast<std::size_t>(k - 1);
+    t.rows.push_back({q(names[i]), q("外侧"), q(calc.inputs.*kOuterBarEdits[i]), q(fixedNumber(s.outer.As, 0)),
+                      flexureVerdict(s.outer), crackVerdict(s.outer)});
+    t.rows.push_back({q(names[i]), q("内侧"), q(calc.inputs.*kInnerBarEdits[i]), q(fixedNumber(s.inner.As, 0)),
+                      flexureVerdict(s.inner), crackVerdict(s.inner)});
+  }
+  const double width = layout.body().width();
+  heading(layout, q("配筋与验算汇总"), tableHeight(layout, t, width));
+  placeTable(layout, t, layout.body().left(), width);
+  layout.advance(tableHeight(layout, t, width) + layout.mm(4));
+}
+
 // The report as the memo holds it; engineering failures stand out in red.
 void reportSection(SheetLayout& layout, const std::vector<std::string>& report) {
   const QFont font = sheetFont(9.5);
@@ -275,9 +353,12 @@ void writeCalcSheet(const std::filesystem::path& pdf, const FinishedCalc& calc) 
   // for the footer.
   SheetLayout layout(writer, QRectF(15 * mm, 15 * mm, 180 * mm, (297 - 15 - 22) * mm));
   titleBlock(layout, calc);
+  signatureBlock(layout, calc.inputs);
+  basisSection(layout, calc.run.warnings);
   inputSection(layout, calc.inputs);
   diagramSection(layout, calc.model);
   reactionSection(layout, calc.model, calc.run.reactions);
+  summarySection(layout, calc);
   reportSection(layout, calc.run.report);
 
   const QString project = calc.projectName.empty() ? QStringLiteral("未保存的输入") : q(calc.projectName);

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "tests/gui/window_fixture.h"
@@ -141,4 +142,36 @@ TEST_F(WindowTest, UnsavedInputsAreAskedAboutBeforeOpenNewAndQuit) {
   EXPECT_TRUE(form->close());
   EXPECT_EQ(asked.size(), 1);
   EXPECT_TRUE(asked[0].contains("kept.twall"));
+}
+
+TEST_F(WindowTest, SheetCarriesTheTitleBlockBasisAndSummaryAndTheTitleTravelsWithTheProject) {
+  start();
+  WindowInputs in = form->readInputs();
+  in.EditProjectName = "滨江花园二期";
+  in.EditMemberId = "DWQ-3";
+  in.EditChecker = "李工";
+  form->writeInputs(in);
+  EXPECT_TRUE(form->isWindowModified());
+  ASSERT_TRUE(form->saveProjectFile(workPath("titled.twall")));
+  ASSERT_TRUE(form->newAction());
+  EXPECT_EQ(form->readInputs().EditMemberId, "");
+  ASSERT_TRUE(form->openProjectFile(workPath("titled.twall")));
+  EXPECT_EQ(form->readInputs().EditChecker, "李工");
+
+  calculate();
+  ASSERT_TRUE(messages().isEmpty());
+  // The title block describes the sheet: editing it leaves the results standing.
+  in = form->readInputs();
+  in.EditDesigner = "王工";
+  form->writeInputs(in);
+  EXPECT_FALSE(form->resultsStale());
+  ASSERT_TRUE(form->exportCalcSheet(workPath("titled.pdf")));
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+  QProcess p;
+  p.start("pdftotext", {workPath("titled.pdf"), "-"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression("\\s"));
+  for (const char* s : {"工程名称", "滨江花园二期", "构件编号", "DWQ-3", "校对", "李工", "设计", "王工", "审核",
+                        "设计依据", "GB50010", "配筋与验算汇总", "地下室四层", "0.429不满足"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
 }
