@@ -234,6 +234,7 @@ void TForm302::writeInputs(const WindowInputs& in) {
   steelCombo_->setCurrentIndex(steel);
   for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
     titleBlock_[i] = in.*kTitleEdits[i];
+  inputsChanged(); // the title block has no control of its own to signal the change
 }
 
 void TForm302::Button1Click() {

@@ -7,7 +7,9 @@
 #include "paint/vector_canvas.h"
 #include "report/diagrams.h"
 
-QSize diagramSize(Diagram which) { return which == Diagram::Load ? QSize(198, 303) : QSize(247, 303); }
+QSize diagramSize(Diagram which) {
+  return {which == Diagram::Load ? kLoadDiagramWidth : kMomentDiagramWidth, kDiagramHeight};
+}
 
 QImage diagramImage(const DesignModel& model, Diagram which, double scale, QColor background) {
   const QSize size = diagramSize(which);
