@@ -25,6 +25,7 @@ struct CalcRun {
   std::vector<SupportReaction> reactions; // floors and base under the design loads
   bool codeCheck = false;                 // also run the current-code check (two more passes)
   std::optional<CodeCheck> check;         // its results, when asked and the run ended
+  std::vector<std::string> warnings;      // legal but unusual inputs, shown after the report
 };
 
 // Button1Click without the window: INPUT, the characteristic pass, the design pass with the

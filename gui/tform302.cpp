@@ -215,7 +215,17 @@ void TForm302::Button1Click() {
     lines.reserve(static_cast<qsizetype>(run.report.size()));
     for (const std::string& l : run.report)
       lines << fromStd(l);
+    for (const std::string& w : run.warnings)
+      lines << QStringLiteral("警告：") + fromStd(w);
     Memo1->setPlainText(lines.join('\n'));
+  }
+  if (run.warnings.empty()) {
+    statusBar()->clearMessage();
+  } else {
+    QStringList warnings;
+    for (const std::string& w : run.warnings)
+      warnings << fromStd(w);
+    statusBar()->showMessage(QStringLiteral("警告：") + warnings.join(QStringLiteral("；")));
   }
   // Nothing after a drawing changes what it was drawn from, so the model at the end of the run
   // redraws each fresh picture.
@@ -293,7 +303,7 @@ bool TForm302::openProjectFile(const QString& file) {
   try {
     WindowInputs in = loadProject(toPath(file));
     writeInputs(in);
-  } catch (const CalcError& e) {
+  } catch (const std::exception& e) {
     showError(QStringLiteral("无法打开 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
   }
@@ -304,7 +314,7 @@ bool TForm302::openProjectFile(const QString& file) {
 bool TForm302::saveProjectFile(const QString& file) {
   try {
     saveProject(toPath(file), readInputs());
-  } catch (const CalcError& e) {
+  } catch (const std::exception& e) {
     showError(QStringLiteral("无法保存 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
   }
@@ -337,7 +347,7 @@ bool TForm302::exportCalcSheet(const QString& file) {
   try {
     const std::string project = c.projectPath.isEmpty() ? std::string() : toStd(QFileInfo(c.projectPath).fileName());
     writeCalcSheet(toPath(file), FinishedCalc{project, c.inputs, c.model, c.run});
-  } catch (const CalcError& e) {
+  } catch (const std::exception& e) {
     showError(QStringLiteral("无法导出 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
   }
@@ -360,11 +370,11 @@ bool TForm302::saveDiagram(const QString& image, const QString& file) {
     } else if (suffix == QLatin1String("png")) {
       // The canvas holds exactly the pixels shown: the picture is refreshed after every run.
       const PainterCanvas& canvas = load ? *loadCanvas_ : *momentCanvas_;
-      if (!canvas.image().save(file, "PNG")) throw CalcError("无法写入文件 " + toStd(file));
+      writePng(canvas.image(), toPath(file));
     } else {
       throw CalcError("图片只能保存为 PNG 或 SVG 文件");
     }
-  } catch (const CalcError& e) {
+  } catch (const std::exception& e) {
     showError(QStringLiteral("无法保存 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
   }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+
+#include "base/platform.h"
+
+// One calculation at a time per exchange directory: whoever writes input.txt holds this lock until
+// it has read output.txt back, so two windows or command lines sharing a directory never read each
+// other's results. A second calculation waits up to a minute, then gets a CalcError naming the
+// directory.
+inline constexpr const char* kExchangeLockFile = "tervalin.lock";
+inline constexpr std::chrono::seconds kExchangeLockTimeout{60};
+
+inline platform::FileLock lockExchangeDir(const std::filesystem::path& dir) {
+  return platform::FileLock(dir / kExchangeLockFile, kExchangeLockTimeout);
+}
