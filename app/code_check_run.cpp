@@ -15,10 +15,7 @@ PassResults pass(const DesignModel& model, TForm400& solver, double gammaG, doub
   m.GAMMAG = gammaG;
   m.GAMMAQ = gammaQ;
   CALC_STORY_LOAD(m);
-  // The exchange directory may be shared: held from the model written to the results read.
-  const auto lock = lockExchangeDir(solver.exchangeDir());
-  std::error_code gone;
-  std::filesystem::remove(solver.outputPath(), gone);
+  const ExchangeTurn turn(solver);
   BUILD_FILE(m, solver.exchangeDir());
   solver.RUN_SAP();
   GET_MOMENT(m, solver.exchangeDir());

@@ -18,11 +18,7 @@ void analysePass(DesignModel& m, TForm400& solver, Canvas* loadCanvas, std::vect
   CALC_STORY_LOAD(m);
   if (loadCanvas != nullptr) DRAW_MODEL(m, *loadCanvas);
   {
-    const auto lock = lockExchangeDir(solver.exchangeDir());
-    // Results of an earlier model are gone before this one is written: a run that fails to
-    // answer leaves nothing to be mistaken for its answer.
-    std::error_code gone;
-    std::filesystem::remove(solver.outputPath(), gone);
+    const ExchangeTurn turn(solver);
     BUILD_FILE(m, solver.exchangeDir());
     solver.RUN_SAP();
     GET_MOMENT(m, solver.exchangeDir());
