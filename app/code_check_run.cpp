@@ -5,6 +5,7 @@
 #include "design/moment.h"
 #include "loads/loads.h"
 #include "runsap/build_file.h"
+#include "runsap/exchange_lock.h"
 #include "runsap/tform400.h"
 
 namespace {
@@ -14,6 +15,7 @@ PassResults pass(const DesignModel& model, TForm400& solver, double gammaG, doub
   m.GAMMAG = gammaG;
   m.GAMMAQ = gammaQ;
   CALC_STORY_LOAD(m);
+  const ExchangeTurn turn(solver);
   BUILD_FILE(m, solver.exchangeDir());
   solver.RUN_SAP();
   GET_MOMENT(m, solver.exchangeDir());

@@ -2,21 +2,29 @@
 
 #include "app/code_check_run.h"
 #include "app/input.h"
+#include "base/calc_error.h"
 #include "design/moment.h"
 #include "loads/loads.h"
 #include "report/diagrams.h"
 #include "runsap/build_file.h"
+#include "runsap/exchange_lock.h"
 #include "runsap/tform400.h"
 
 namespace {
 
-// Loads → frame model → solver → storey moments, for the load factors now in the model.
-void analysePass(DesignModel& m, TForm400& solver, Canvas* loadCanvas) {
+// Loads → frame model → solver → storey moments, for the load factors now in the model; with
+// `reactions`, the support reactions of the same results too.
+void analysePass(DesignModel& m, TForm400& solver, Canvas* loadCanvas, std::vector<SupportReaction>* reactions) {
   CALC_STORY_LOAD(m);
   if (loadCanvas != nullptr) DRAW_MODEL(m, *loadCanvas);
-  BUILD_FILE(m, solver.exchangeDir());
-  solver.RUN_SAP();
-  GET_MOMENT(m, solver.exchangeDir());
+  {
+    const ExchangeTurn turn(solver);
+    BUILD_FILE(m, solver.exchangeDir());
+    solver.RUN_SAP();
+    GET_MOMENT(m, solver.exchangeDir());
+    if (reactions != nullptr)
+      *reactions = guardedStage("支座反力计算", [&] { return supportReactions(m, solver.exchangeDir()); });
+  }
   CALC_MOMENT(m);
 }
 
@@ -25,7 +33,7 @@ void analysePass(DesignModel& m, TForm400& solver, Canvas* loadCanvas) {
 void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& run) {
   std::optional<CodeCheckInputs> checkInputs;
   if (run.codeCheck) checkInputs = readCodeCheckInputs(in);
-  INPUT(in, m);
+  INPUT(in, m, &run.warnings);
   if (std::string note = groundwaterClampNote(in, m); !note.empty()) run.warnings.push_back(std::move(note));
   // The check's passes go first, so the exchange files end with the classic design pass.
   std::optional<CodePasses> checkPasses;
@@ -34,7 +42,7 @@ void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& r
   // Characteristic pass: its moments serve the crack check only.
   m.GAMMAQ = 1.0;
   m.GAMMAG = 1.0;
-  analysePass(m, solver, nullptr);
+  analysePass(m, solver, nullptr, nullptr);
   for (int k = 1; k <= m.NSTORY; ++k) {
     TSTORY& s = m.STORY[k];
     s.MK1 = s.M1;
@@ -43,11 +51,10 @@ void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& r
   }
 
   // Design pass under the typed factors; its loads and moments are drawn and reported.
-  m.GAMMAG = readEditNumber(in.Edit30, editLabel(&WindowInputs::Edit30));
-  m.GAMMAQ = readEditNumber(in.Edit31, editLabel(&WindowInputs::Edit31));
-  analysePass(m, solver, run.loadCanvas);
+  m.GAMMAG = readEditNumber(in.Edit30, editLabel(&WindowInputs::Edit30), "Edit30");
+  m.GAMMAQ = readEditNumber(in.Edit31, editLabel(&WindowInputs::Edit31), "Edit31");
+  analysePass(m, solver, run.loadCanvas, &run.reactions);
   if (run.momentCanvas != nullptr) DRAW_MOMENT(m, *run.momentCanvas);
-  run.reactions = supportReactions(m, solver.exchangeDir());
 
   run.reportStarted = true;
   BarTexts bars;

@@ -13,8 +13,8 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-[[noreturn]] void notANumber(const std::string& text, const std::string& label) {
-  throw CalcError(label + "：\"" + text + "\" 不是有效的数值");
+[[noreturn]] void notANumber(const std::string& text, const std::string& label, const std::string& control) {
+  throw CalcError(label + "：\"" + text + "\" 不是有效的数值", control);
 }
 
 int comboIndex(int index, int count, const char* name) {
@@ -38,17 +38,36 @@ struct SteelGrade {
 };
 constexpr SteelGrade kSteel[] = {{"HPB300", 270}, {"HRB335", 300}, {"HRB400", 360}, {"HRB500", 435}};
 
-void readBars(const std::string& text, const char* label, tsb& sb) {
+void readBars(const std::string& text, std::string WindowInputs::*member, tsb& sb) {
   try {
     TEXT_REBAR(text, sb);
   } catch (const CalcError& e) {
-    throw CalcError(std::string(label) + "：" + e.what());
+    throw CalcError(std::string(editLabel(member)) + "：" + e.what(), editName(member));
   }
+}
+
+// A value the later stages cannot take: the message names the field as the window labels it.
+[[noreturn]] void refuse(std::string WindowInputs::*member, const std::string& why) {
+  throw CalcError(std::string(editLabel(member)) + "：" + why, editName(member));
+}
+
+// The load formulas assume, for a wall out of the ground, a ground surface within storey 1 and,
+// for both types, a water table at or below the ground surface.
+void checkGround(const DesignModel& m) {
+  const auto z1 = &WindowInputs::Edit8;
+  if (m.WALL_TYPE == 0 && m.Z1 < 0)
+    refuse(z1, textf("%0.0f mm 为负，即地面高于墙顶：这是 \"%s\" 的墙", m.Z1 * 1000, kWallTypeItems[1]));
+  if (m.WALL_TYPE == 0 && m.Z1 > m.STORY[1].H)
+    refuse(z1, textf("%0.0f mm 大于%s %0.0f mm：地面低于一层底，土压力的起点不在墙上", m.Z1 * 1000,
+                     editLabel(kHeightEdits[0]), m.STORY[1].H * 1000));
+  if (m.WALL_TYPE == 1 && m.Z1 < 0)
+    refuse(z1, textf("%0.0f mm 为负，即地面低于墙顶：这是 \"%s\" 的墙", m.Z1 * 1000, kWallTypeItems[0]));
+  if (m.Z2 < 0) refuse(&WindowInputs::Edit9, textf("%0.0f mm 为负：地下水位不能高于地面", m.Z2 * 1000));
 }
 
 } // namespace
 
-double readEditNumber(const std::string& text, const std::string& label) {
+double readEditNumber(const std::string& text, const std::string& label, const std::string& control) {
   const char* dp = std::localeconv()->decimal_point;
   const std::string sep = dp && *dp ? dp : ".";
   std::size_t b = 0, e = text.size();
@@ -75,7 +94,7 @@ double readEditNumber(const std::string& text, const std::string& label) {
   }
   while (i < e && isDigit(text[i]))
     c += text[i++], ++digits;
-  if (digits == 0) notANumber(text, label);
+  if (digits == 0) notANumber(text, label, control);
   if (i < e && (text[i] == 'e' || text[i] == 'E')) {
     c += 'e';
     ++i;
@@ -83,52 +102,79 @@ double readEditNumber(const std::string& text, const std::string& label) {
     std::size_t expDigits = 0;
     while (i < e && isDigit(text[i]))
       c += text[i++], ++expDigits;
-    if (expDigits == 0) notANumber(text, label);
+    if (expDigits == 0) notANumber(text, label, control);
   }
-  if (i != e) notANumber(text, label);
+  if (i != e) notANumber(text, label, control);
   double v = 0;
   auto [ptr, ec] = std::from_chars(c.data(), c.data() + c.size(), v);
   if (ec != std::errc() || ptr != c.data() + c.size() || !std::isfinite(v)) {
-    throw CalcError(label + "：\"" + text + "\" 超出数值范围");
+    throw CalcError(label + "：\"" + text + "\" 超出数值范围", control);
   }
   return v;
 }
 
-void INPUT(WindowInputs& in, DesignModel& m) {
-  auto num = [&in](std::string WindowInputs::*member) { return readEditNumber(in.*member, editLabel(member)); };
+void INPUT(WindowInputs& in, DesignModel& m, std::vector<std::string>* warnings) {
+  auto num = [&in](std::string WindowInputs::*member) {
+    return readEditNumber(in.*member, editLabel(member), editName(member));
+  };
+  auto warn = [warnings](std::string WindowInputs::*member, const std::string& what) {
+    if (warnings != nullptr) warnings->push_back(std::string(editLabel(member)) + "：" + what);
+  };
+  auto positive = [&](std::string WindowInputs::*member) {
+    const double v = num(member);
+    if (!(v > 0)) refuse(member, "\"" + in.*member + "\" 应大于 0");
+    return v;
+  };
+  auto nonNegative = [&](std::string WindowInputs::*member) {
+    const double v = num(member);
+    if (v < 0) refuse(member, "\"" + in.*member + "\" 不能为负");
+    return v;
+  };
 
   m.WALL_TYPE = comboIndex(in.ComboBox9, 2, "地下室侧壁计算类型");
   m.NSTORY = comboIndex(in.ComboBox1, 4, "地下室楼层数") + 1;
   m.REBAR_MODE = comboIndex(in.ComboBox4, 2, "自动/手动配筋");
   m.BOTTOM_FIX = comboIndex(in.ComboBox10, 2, "最底层约束");
 
-  // Bars of storeys beyond NSTORY are not parsed: their texts may be anything.
-  for (int k = 1; k <= m.NSTORY; ++k) {
-    readBars(in.*kOuterBarEdits[k - 1], editLabel(kOuterBarEdits[k - 1]), m.STORY[k].SBOUT_M);
+  // Only the storeys in use are read: the rows the window hides may hold anything.
+  const int n = m.NSTORY;
+  for (int k = 1; k <= n; ++k) {
+    readBars(in.*kOuterBarEdits[k - 1], kOuterBarEdits[k - 1], m.STORY[k].SBOUT_M);
   }
-  for (int k = 1; k <= m.NSTORY; ++k) {
-    readBars(in.*kInnerBarEdits[k - 1], editLabel(kInnerBarEdits[k - 1]), m.STORY[k].SBIN_M);
+  for (int k = 1; k <= n; ++k) {
+    readBars(in.*kInnerBarEdits[k - 1], kInnerBarEdits[k - 1], m.STORY[k].SBIN_M);
   }
-  // Rows of hidden storeys are still read, as the window always holds them.
-  for (int k = 1; k <= kMaxStoreys; ++k)
-    m.STORY[k].H = num(kHeightEdits[k - 1]) / 1000;
-  for (int k = 1; k <= kMaxStoreys; ++k)
+  for (int k = 1; k <= n; ++k) {
+    const auto edit = kHeightEdits[k - 1];
+    m.STORY[k].H = positive(edit) / 1000;
+    // Metres typed into a millimetre field land here too ("4" is a 4 mm storey).
+    if (m.STORY[k].H < 1.5 || m.STORY[k].H > 10)
+      warn(edit, textf("%s mm 不在常见范围 1500～10000 mm 之内，请确认单位为 mm", (in.*edit).c_str()));
+  }
+  for (int k = 1; k <= n; ++k)
     m.STORY[k].TOPFIX = comboIndex(in.*kTopFixCombos[k - 1], 3, "层顶约束");
-  for (int k = 1; k <= kMaxStoreys; ++k)
-    m.STORY[k].T = num(kThicknessEdits[k - 1]);
-  for (int k = 1; k <= kMaxStoreys; ++k)
-    m.STORY[k].KOUT = num(kOuterFactorEdits[k - 1]);
-  for (int k = 1; k <= kMaxStoreys; ++k)
-    m.STORY[k].KIN = num(kInnerFactorEdits[k - 1]);
+  for (int k = 1; k <= n; ++k) {
+    const auto edit = kThicknessEdits[k - 1];
+    m.STORY[k].T = positive(edit);
+    if (m.STORY[k].T < 150) warn(edit, textf("%s mm 小于常见的最小墙厚 150 mm", (in.*edit).c_str()));
+  }
+  // A factor of 0 would cancel the minimum steel as well; a negative one turns the steel negative.
+  for (int k = 1; k <= n; ++k)
+    m.STORY[k].KOUT = positive(kOuterFactorEdits[k - 1]);
+  for (int k = 1; k <= n; ++k)
+    m.STORY[k].KIN = positive(kInnerFactorEdits[k - 1]);
 
   m.Z1 = num(&WindowInputs::Edit8) / 1000;
   m.Z2 = num(&WindowInputs::Edit9) / 1000;
-  m.GAMMA = num(&WindowInputs::Edit1);
-  m.GAMMAW = num(&WindowInputs::Edit2);
-  m.GAMMA1 = num(&WindowInputs::Edit3);
-  m.PL = num(&WindowInputs::Edit4);
-  m.PD = num(&WindowInputs::Edit35);
+  checkGround(m);
+  // Negative weights, surcharges or Ka would turn the earth pressure into suction.
+  m.GAMMA = nonNegative(&WindowInputs::Edit1);
+  m.GAMMAW = nonNegative(&WindowInputs::Edit2);
+  m.GAMMA1 = nonNegative(&WindowInputs::Edit3);
+  m.PL = nonNegative(&WindowInputs::Edit4);
+  m.PD = nonNegative(&WindowInputs::Edit35);
   m.KA = num(&WindowInputs::Edit29);
+  if (!(m.KA > 0 && m.KA <= 1)) refuse(&WindowInputs::Edit29, "\"" + in.Edit29 + "\" 应在 0 与 1 之间（大于 0，不大于 1）");
 
   m.CGRADE = in.ComboBox2;
   for (const auto& g : kConcrete) {
@@ -143,10 +189,21 @@ void INPUT(WindowInputs& in, DesignModel& m) {
     if (m.SGRADE == g.name) m.FY = g.FY;
   }
 
-  m.ASC = num(&WindowInputs::Edit23);
-  m.WLIM = num(&WindowInputs::Edit32);
-  m.PMIN = num(&WindowInputs::Edit33);
-  m.COVER = num(&WindowInputs::Edit15);
+  m.ASC = nonNegative(&WindowInputs::Edit23);
+  // The effective depth T - as' must be left in every storey.
+  for (int k = 1; k <= n; ++k) {
+    if (m.ASC >= m.STORY[k].T)
+      refuse(&WindowInputs::Edit23, textf("%s mm 不小于%s %s mm，截面有效高度为零或负", in.Edit23.c_str(),
+                                           editLabel(kThicknessEdits[k - 1]), (in.*kThicknessEdits[k - 1]).c_str()));
+  }
+  m.WLIM = positive(&WindowInputs::Edit32);
+  m.PMIN = nonNegative(&WindowInputs::Edit33);
+  m.COVER = nonNegative(&WindowInputs::Edit15);
+
+  // The load factors are read by the driver between the passes; they are checked here so that a
+  // bad one stops the run before anything is calculated.
+  positive(&WindowInputs::Edit30);
+  positive(&WindowInputs::Edit31);
 
   m.DP = 0;
   double s = 0;

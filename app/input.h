@@ -1,18 +1,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/design_model.h"
 #include "app/window_inputs.h"
 
 // A number typed into an edit, read with the user's decimal separator (a full stop is accepted
 // too). Blanks around it are ignored; inf, nan and hexadecimal forms are not numbers.
-// Throws CalcError quoting the text and naming the field by its label.
-double readEditNumber(const std::string& text, const std::string& label);
+// Throws CalcError quoting the text, naming the field by its label and the control by `control`.
+double readEditNumber(const std::string& text, const std::string& label, const std::string& control = {});
 
-// Reads the controls into the model in the window's order, derives the storey depths and clamps
-// the groundwater depth to the wall base. inputs.Edit9 keeps the typed depth.
-void INPUT(WindowInputs& inputs, DesignModel& model);
+// Reads the controls of the storeys in use into the model in the window's order, refusing values
+// the calculation cannot take (CalcError naming the field by its label, control() its objectName),
+// derives the storey depths and clamps the groundwater depth to the wall base; inputs.Edit9 keeps
+// the typed depth. Legal but unusual values add a line to `warnings`. The load factors Edit30 and
+// Edit31 are checked here too, though the driver reads them later.
+void INPUT(WindowInputs& inputs, DesignModel& model, std::vector<std::string>* warnings = nullptr);
 
 // After INPUT: "" when the typed groundwater depth was used as it stands, else a line saying
 // which depth the calculation took instead.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/calc_error.h"
+#include "base/platform.h"
 #include "base/textfile.h"
 
 using json = nlohmann::ordered_json;
@@ -48,8 +49,25 @@ const StoreyKeys kStoreyTexts[] = {
   throw CalcError("项目文件中 \"" + key + "\" " + what);
 }
 
+// Texts of numbers read the same under every locale: "0,317" is taken as "0.317". Texts that are
+// not a plain decimal number with one comma are left as they are.
+std::string decimalPoint(std::string t) {
+  const auto comma = t.find(',');
+  if (comma == std::string::npos || t.find_first_of(".,", comma + 1) != std::string::npos || t.find('.') != std::string::npos)
+    return t;
+  std::size_t digits = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') ++digits;
+    else if (!(c == ',' || c == ' ' || ((c == '+' || c == '-') && digits == 0) || c == 'e' || c == 'E')) return t;
+  }
+  if (digits == 0) return t;
+  t[comma] = '.';
+  return t;
+}
+
 std::string textOf(const json& v, const std::string& key) {
-  if (v.is_string()) return v.get<std::string>();
+  if (v.is_string()) return decimalPoint(v.get<std::string>());
   if (v.is_number()) return v.dump();
   bad(key, "应为文字或数值");
 }
@@ -86,18 +104,47 @@ std::string position(const std::string& text, std::size_t byte) {
   return "第 " + std::to_string(line) + " 行第 " + std::to_string(col) + " 列";
 }
 
+// Nesting deeper than a project file ever needs is refused before the parser builds it.
+void checkNesting(const std::string& text) {
+  constexpr int kMostDepth = 32;
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMostDepth) throw CalcError("项目文件格式错误（" + position(text, i) + "）：嵌套过深");
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
+json parseProject(const std::string& text) {
+  checkNesting(text);
+  try {
+    return json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw CalcError("项目文件格式错误（" + position(text, e.byte > 0 ? e.byte - 1 : 0) + "）");
+  } catch (const json::exception& e) {
+    // A number beyond the range of a double ("1e999"); the library names the token it choked on.
+    const std::string what = e.what();
+    const auto open = what.find('\''), close = what.rfind('\'');
+    const std::string token = open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : "";
+    const auto at = token.empty() ? std::string::npos : text.find(token);
+    throw CalcError("项目文件格式错误（" + (at == std::string::npos ? std::string("数值") : position(text, at)) +
+                    "）：数值超出范围" + (token.empty() ? "" : "：" + token));
+  }
+}
+
 } // namespace
 
 WindowInputs projectFromJson(const std::string& text) {
-  json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw CalcError("项目文件格式错误（" + position(text, e.byte > 0 ? e.byte - 1 : 0) + "）");
-  } catch (const json::out_of_range&) {
-    // The parser's own error for a number beyond the double range ("1e999").
-    throw CalcError("项目文件格式错误：数值超出范围");
-  }
+  const json j = parseProject(text);
   if (!j.is_object()) throw CalcError("项目文件格式错误：顶层应为对象");
   if (j.contains("format") && j["format"] != kFormat) bad("format", "应为 \"tervalin-wall\"");
   if (j.contains("version")) {
@@ -164,13 +211,13 @@ std::string projectToJson(const WindowInputs& in) {
 }
 
 WindowInputs loadProject(const std::filesystem::path& file) {
-  std::ifstream f(file, std::ios::binary);
-  if (!f) throw CalcError("无法打开项目文件 " + file.string());
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // Far above any real project file (a few KiB); refused before anything is parsed.
+  constexpr std::uintmax_t kMostBytes = 1u << 20;
+  const std::string text = readFileText(file, kMostBytes);
   try {
     return projectFromJson(text);
   } catch (const CalcError& e) {
-    throw CalcError(file.filename().string() + "：" + e.what());
+    throw CalcError(platform::pathToUtf8(file.filename()) + "：" + e.what(), e.control());
   }
 }
 

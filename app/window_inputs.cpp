@@ -60,3 +60,10 @@ const char* editLabel(std::string WindowInputs::*member) {
   }
   return "";
 }
+
+const char* editName(std::string WindowInputs::*member) {
+  for (const auto& f : kEditFields) {
+    if (f.member == member) return f.name;
+  }
+  return "";
+}

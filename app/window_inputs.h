@@ -100,5 +100,6 @@ inline constexpr std::array<std::string WindowInputs::*, 4> kOuterFactorEdits{
 inline constexpr std::array<std::string WindowInputs::*, 4> kInnerFactorEdits{
     &WindowInputs::Edit38, &WindowInputs::Edit39, &WindowInputs::Edit40, &WindowInputs::Edit41};
 
-// The label of an edit by its object name ("" when unknown).
+// The label and the object name of an edit ("" when unknown).
 const char* editLabel(std::string WindowInputs::*member);
+const char* editName(std::string WindowInputs::*member);

@@ -22,6 +22,7 @@
 #include "report/code_check_report.h"
 #include "report/summary.h"
 #include "base/textfile.h"
+#include "runsap/exchange_lock.h"
 #include "runsap/tform400.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,8 @@ constexpr const char* kUsage =
     "                         [--load-png F] [--moment-png F] [--check] [--json OUT|-]\n"
     "                         [--psi-q V] [--gamma-g-code V] [--gamma-q-code V]\n"
     "\n"
-    "solve  runs the frame solver on DIR/input.txt and writes DIR/output.txt (DIR: .)\n"
+    "solve  runs the frame solver on DIR/input.txt and writes DIR/output.txt (DIR: .); models of\n"
+    "       more than 300 nodes (900 equations) are refused, as their solution would take seconds\n"
     "calc   runs the whole calculation on each project file (the window's defaults without one)\n"
     "       and prints the report; with several files each report is headed by its file name.\n"
     "  --bars FILE      bar table (default: rebar_data.dat in the current directory, else beside\n"
@@ -78,6 +80,7 @@ int solve(const std::vector<std::string>& args) {
   if (args.size() > 1) return usage("solve takes at most one directory");
   const fs::path dir = args.empty() ? fs::path(".") : fs::path(args[0]);
   TForm400 solver(dir, [](const std::string& m) { std::cerr << m << "\n"; });
+  const auto lock = lockExchangeDir(dir);
   solver.RUN_SAP();
   return 0;
 }
@@ -205,6 +208,8 @@ int calc(const std::vector<std::string>& args) {
     }
     if (!jsonToStdout) printReport(job, check);
     std::cout.flush();
+    for (const auto& w : job.run.warnings)
+      std::cerr << "warning: " << w << "\n";
     if (summary) writeSummary(*summary, jobs, check);
     if (!job.error.empty()) throw CalcError(job.error);
     if (exports.any()) {
@@ -222,6 +227,8 @@ int calc(const std::vector<std::string>& args) {
       printReport(job, check);
       std::cout << "\n";
     }
+    for (const auto& w : job.run.warnings)
+      std::cerr << "warning: " << job.file->string() << ": " << w << "\n";
     if (!job.error.empty()) {
       std::cerr << "error: " << job.file->string() << ": " << job.error << "\n";
       failed = true;

@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kTableName = "rebar_data.dat";
 
 // One data row, columns 1–8, 9–16, 17–24, each trimmed of characters with code <= 32.
-tsb parseRow(const std::string& line, int fileLine) {
+tsb parseRow(const std::string& line, int fileLine, const std::string& tableName = kTableName) {
   auto column = [&](std::size_t start, const char* name) {
     std::string_view f = start < line.size() ? std::string_view(line).substr(start, 8) : std::string_view();
     while (!f.empty() && static_cast<unsigned char>(f.front()) <= 32)
@@ -27,7 +27,7 @@ tsb parseRow(const std::string& line, int fileLine) {
     std::int32_t v = 0;
     const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
     if (!f.empty() && ec == std::errc() && end == f.data() + f.size()) return v;
-    return readInt(f, std::string(kTableName) + " 第 " + std::to_string(fileLine) + " 行" + name);
+    return readInt(f, tableName + " 第 " + std::to_string(fileLine) + " 行" + name);
   };
   tsb row;
   row.dim = column(0, "直径列");
@@ -55,7 +55,14 @@ std::filesystem::path findBarTable(const std::filesystem::path& exeDir) {
   return name;
 }
 
-std::vector<std::string> loadRebarTable(const std::string& file) { return readTextLines(file); }
+std::vector<std::string> loadRebarTable(const std::string& file) {
+  // Checked here, where the file's own name is known, rather than at the first automatic pick.
+  std::vector<std::string> lines = readTextLines(file);
+  if (lines.size() < 2) throw CalcError("钢筋表 " + file + " 中没有配筋数据行");
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    parseRow(lines[i], static_cast<int>(i) + 1, file);
+  return lines;
+}
 
 void getsteelbar(const std::vector<std::string>& REBAR_LIST, int a, tsb& sb) {
   if (REBAR_LIST.size() < 2) {

@@ -13,7 +13,7 @@
 std::filesystem::path findBarTable(const std::filesystem::path& executableDir);
 
 // The bar table "rebar_data.dat" as text lines; throws CalcError naming the file when it cannot
-// be read.
+// be read, has no data rows or holds a row that is not three whole numbers.
 std::vector<std::string> loadRebarTable(const std::string& file);
 
 // The first table row whose area is at least `a` (row 1 below it, the last row above it).

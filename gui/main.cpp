@@ -1,11 +1,11 @@
-#include <QApplication>
 #include <QStringList>
 
+#include "gui/guarded_application.h"
 #include "gui/tform302.h"
 #include "gui/translations.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  GuardedApplication app(argc, argv);
   QApplication::setApplicationName("Tervalin");
   loadQtChineseTranslations(app);
   TForm302 form; // creates the solver right after itself

@@ -397,7 +397,7 @@ bool TForm302::openProjectFile(const QString& file) {
     WindowInputs in = loadProject(toPath(file));
     writeInputs(in);
     savedInputs_ = readInputs();
-  } catch (const CalcError& e) {
+  } catch (const std::exception& e) {
     showError(QStringLiteral("无法打开 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
   }
@@ -412,7 +412,7 @@ bool TForm302::saveProjectFile(const QString& file) {
     const WindowInputs in = readInputs();
     saveProject(toPath(file), in);
     savedInputs_ = in;
-  } catch (const CalcError& e) {
+  } catch (const std::exception& e) {
     showError(QStringLiteral("无法保存 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
   }
@@ -436,7 +436,7 @@ bool TForm302::exportCalcSheet(const QString& file) {
     for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
       inputs.*kTitleEdits[i] = titleBlock_[i];
     writeCalcSheet(toPath(file), FinishedCalc{project, inputs, c.model, c.run});
-  } catch (const CalcError& e) {
+  } catch (const std::exception& e) {
     showError(QStringLiteral("无法导出 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
   }
@@ -462,12 +462,11 @@ bool TForm302::saveDiagram(const QString& image, const QString& file) {
       svg.save(toPath(file));
     } else if (suffix == QLatin1String("png")) {
       // Redrawn as vectors at report resolution rather than the window's few pixels.
-      const QImage image = diagramImage(*drawn, load ? Diagram::Load : Diagram::Moment, pngScale);
-      if (!image.save(file, "PNG")) throw CalcError("无法写入文件 " + toStd(file));
+      writePng(diagramImage(*drawn, load ? Diagram::Load : Diagram::Moment, pngScale), toPath(file));
     } else {
       throw CalcError("图片只能保存为 PNG 或 SVG 文件");
     }
-  } catch (const CalcError& e) {
+  } catch (const std::exception& e) {
     showError(QStringLiteral("无法保存 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
   }

@@ -1,5 +1,6 @@
 #include "paint/calc_sheet.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QPainter>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "base/calc_error.h"
+#include "base/platform.h"
+#include "base/textfile.h"
 #include "paint/painter_canvas.h"
 #include "paint/pictures.h"
 #include "paint/sheet_layout.h"
@@ -26,14 +29,6 @@ const char* const kStoreyNames[kMaxStoreys] = {"地下室一层", "地下室二�
 
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 QString q(const char* s) { return QString::fromUtf8(s); }
-
-QString qtPath(const std::filesystem::path& p) {
-#ifdef _WIN32
-  return QString::fromStdWString(p.wstring());
-#else
-  return QFile::decodeName(QByteArray::fromStdString(p.string()));
-#endif
-}
 
 template <std::size_t N> QString item(const std::array<const char*, N>& items, int index) {
   return index >= 0 && static_cast<std::size_t>(index) < N ? q(items[static_cast<std::size_t>(index)]) : QString();
@@ -340,7 +335,10 @@ void footer(QPainter& p, const SheetLayout& layout, const QString& project, int 
 } // namespace
 
 void writeCalcSheet(const std::filesystem::path& pdf, const FinishedCalc& calc) {
-  QPdfWriter writer(qtPath(pdf));
+  // The sheet is made in memory and written whole: a full disk never leaves half a PDF.
+  QBuffer bytes;
+  bytes.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&bytes);
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setPageOrientation(QPageLayout::Portrait);
   writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
@@ -363,7 +361,7 @@ void writeCalcSheet(const std::filesystem::path& pdf, const FinishedCalc& calc) 
 
   const QString project = calc.projectName.empty() ? QStringLiteral("未保存的输入") : q(calc.projectName);
   QPainter p;
-  if (!p.begin(&writer)) throw CalcError("无法写入文件 " + pdf.string());
+  if (!p.begin(&writer)) throw CalcError("无法生成计算书 " + platform::pathToUtf8(pdf));
   const auto& pages = layout.pages();
   const int count = static_cast<int>(pages.size());
   for (int i = 0; i < count; ++i) {
@@ -375,5 +373,6 @@ void writeCalcSheet(const std::filesystem::path& pdf, const FinishedCalc& calc) 
     }
     footer(p, layout, project, i + 1, count);
   }
-  if (!p.end()) throw CalcError("无法写入文件 " + pdf.string());
+  if (!p.end()) throw CalcError("无法生成计算书 " + platform::pathToUtf8(pdf));
+  writeFileAtomic(pdf, bytes.data().toStdString());
 }

@@ -1,9 +1,14 @@
 #include "paint/painter_canvas.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QString>
 #include <cstdlib>
+
+#include "base/calc_error.h"
+#include "base/platform.h"
+#include "base/textfile.h"
 
 namespace {
 
@@ -18,6 +23,13 @@ QPen pixelPen(Rgb c, int width) {
 }
 
 } // namespace
+
+void writePng(const QImage& image, const std::filesystem::path& file) {
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  if (!image.save(&png, "PNG")) throw CalcError("无法生成 PNG 图片 " + platform::pathToUtf8(file));
+  writeFileAtomic(file, png.data().toStdString());
+}
 
 QFont windowFont() {
   QFont f;

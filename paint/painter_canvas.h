@@ -3,11 +3,16 @@
 #include <QFont>
 #include <QImage>
 #include <cstdint>
+#include <filesystem>
 
 #include "report/canvas.h"
 
 // The window's font, in which the diagrams write their texts.
 QFont windowFont();
+
+// `image` as a PNG file, encoded in memory first and then written whole or not at all. Throws
+// CalcError naming the file.
+void writePng(const QImage& image, const std::filesystem::path& file);
 
 // A Canvas on a QImage with the raster rules of the diagrams: rectangles and ellipses leave out
 // their right and bottom edges, lineTo leaves out its end pixel, nothing is antialiased.

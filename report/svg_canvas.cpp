@@ -6,6 +6,7 @@
 #include <locale>
 
 #include "base/calc_error.h"
+#include "base/textfile.h"
 
 namespace {
 
@@ -121,10 +122,4 @@ std::string SvgCanvas::str() const {
   return doc.str();
 }
 
-void SvgCanvas::save(const std::filesystem::path& file) const {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  std::string doc = str();
-  out.write(doc.data(), static_cast<std::streamsize>(doc.size()));
-  out.close();
-  if (!out) throw CalcError("无法写入文件 " + file.string());
-}
+void SvgCanvas::save(const std::filesystem::path& file) const { writeFileAtomic(file, str()); }

@@ -19,8 +19,10 @@ class TForm400 {
 public:
   using MessageFn = std::function<void(const std::string&)>;
 
-  // Largest system the elimination takes (its pivot bookkeeping is sized for it).
-  static constexpr int kMaxEquations = 5000;
+  // Largest system taken (300 nodes). The dense elimination grows with the cube of the size:
+  // 900 equations solve in about 0.2 s of processor time here, 1200 already take three times
+  // that, and 5000 took two minutes. The wall needs at most 15.
+  static constexpr int kMaxEquations = 900;
 
   explicit TForm400(std::filesystem::path exchangeDir = ".", MessageFn showMessage = {});
 

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <string>
+#include <vector>
 
 #include "base/calc_error.h"
 #include "app/input.h"
@@ -17,6 +18,8 @@ std::string errorOf(WindowInputs in) {
   }
   return "";
 }
+
+using Edit = std::string WindowInputs::*;
 
 } // namespace
 
@@ -90,7 +93,7 @@ TEST(Input, NotANumberNamesTheFirstBadFieldByItsLabel) {
       {&WindowInputs::Edit1, "nan", "填土的重度γ(kN/m3)"},
       {&WindowInputs::Edit2, "0x10", "水的重度γw(kN/m3)"},
       {&WindowInputs::Edit15, "", "保护层厚度c(mm)"},
-      {&WindowInputs::Edit14, "4o0", "地下室四层 墙厚"}, // hidden rows are read too
+      {&WindowInputs::Edit6, "4o0", "地下室一层 墙厚"},
       {&WindowInputs::Edit33, "1e", "最小配筋率pmin%"},
   };
   for (const auto& r : rows) {
@@ -138,4 +141,75 @@ TEST(Input, UnknownGradeKeepsTheLastStrengths) {
   INPUT(in, m);
   EXPECT_EQ(m.CGRADE, "C99");
   EXPECT_EQ(m.EC, 32500);
+}
+
+// Slips that once gave clean-looking reports: each is refused naming the field (and the control,
+// for the window to focus), or passes with a warning naming it.
+TEST(Input, SlipsAreRefusedOrWarnedNamingTheField) {
+  struct Change {
+    Edit edit;
+    const char* text;
+  };
+  struct Row {
+    const char* what;
+    std::vector<Change> changes;
+    const char* control; // the control refused; "" when it passes
+    const char* label;   // named in the refusal or in the one warning
+    int wallType = 0;
+    int storeysIndex = 3;
+  } rows[] = {
+      {"negative storey-2 height", {{&WindowInputs::Edit7, "-4000"}}, "Edit7", "地下室二层 层高"},
+      {"negative storey-1 height, not z1", {{&WindowInputs::Edit5, "-4000"}}, "Edit5", "地下室一层 层高"},
+      {"negative thickness", {{&WindowInputs::Edit10, "-400"}}, "Edit10", "地下室二层 墙厚"},
+      {"zero thickness, not the supports", {{&WindowInputs::Edit6, "0"}}, "Edit6", "地下室一层 墙厚"},
+      {"thickness within as'", {{&WindowInputs::Edit12, "20"}}, "Edit23", "钢筋至边距as'(mm)"},
+      {"negative amplification", {{&WindowInputs::Edit19, "-1"}}, "Edit19", "配筋放大系数 外侧"},
+      {"zero amplification", {{&WindowInputs::Edit41, "0"}}, "Edit41", "地下室四层 配筋放大系数 内侧"},
+      {"zero dead-load factor", {{&WindowInputs::Edit30, "0"}}, "Edit30", "恒载系数γG"},
+      {"negative live-load factor", {{&WindowInputs::Edit31, "-1.4"}}, "Edit31", "活载系数γQ"},
+      {"negative cover", {{&WindowInputs::Edit15, "-15"}}, "Edit15", "保护层厚度c(mm)"},
+      {"negative pmin", {{&WindowInputs::Edit33, "-0.2"}}, "Edit33", "最小配筋率pmin%"},
+      {"zero crack limit", {{&WindowInputs::Edit32, "0"}}, "Edit32", "裂缝宽度限值(mm)"},
+      {"negative soil weight", {{&WindowInputs::Edit1, "-18"}}, "Edit1", "填土的重度γ(kN/m3)"},
+      {"negative water weight", {{&WindowInputs::Edit2, "-10"}}, "Edit2", "水的重度γw(kN/m3)"},
+      {"negative buoyant weight", {{&WindowInputs::Edit3, "-11"}}, "Edit3", "土的浮重度γ1(kN/m3)"},
+      {"negative surcharge", {{&WindowInputs::Edit4, "-8"}}, "Edit4", "地面活载PL(kN/m2)"},
+      {"negative Ka", {{&WindowInputs::Edit29, "-0.3"}}, "Edit29", "土压力系数Ka"},
+      {"zero Ka", {{&WindowInputs::Edit29, "0"}}, "Edit29", "土压力系数Ka"},
+      {"Ka above 1", {{&WindowInputs::Edit29, "1.3"}}, "Edit29", "土压力系数Ka"},
+      {"ground above the top of a wall out of the ground", {{&WindowInputs::Edit8, "-500"}}, "Edit8", "z1"},
+      {"ground below storey 1", {{&WindowInputs::Edit8, "4500"}}, "Edit8", "z1"},
+      {"water above the ground", {{&WindowInputs::Edit9, "-100"}}, "Edit9", "z2"},
+      {"buried wall with the ground below its top",
+       {{&WindowInputs::Edit8, "-500"}, {&WindowInputs::Edit9, "2000"}},
+       "Edit8",
+       "z1",
+       1},
+      {"a height typed in metres", {{&WindowInputs::Edit7, "4"}}, "", "地下室二层 层高"},
+      {"a very tall storey", {{&WindowInputs::Edit13, "12000"}}, "", "地下室四层 层高"},
+      {"a thin wall", {{&WindowInputs::Edit14, "120"}}, "", "地下室四层 墙厚"},
+      {"bad texts in a hidden row", {{&WindowInputs::Edit13, "x"}, {&WindowInputs::Edit14, "-1"}}, "", nullptr, 0, 2},
+  };
+  for (const auto& r : rows) {
+    WindowInputs in;
+    in.ComboBox9 = r.wallType;
+    in.ComboBox1 = r.storeysIndex;
+    for (const auto& c : r.changes)
+      in.*c.edit = c.text;
+    DesignModel m;
+    std::vector<std::string> warnings;
+    try {
+      INPUT(in, m, &warnings);
+      EXPECT_STREQ(r.control, "") << r.what << ": passed";
+      if (r.label == nullptr) {
+        EXPECT_TRUE(warnings.empty()) << r.what << ": " << warnings.front();
+      } else {
+        ASSERT_EQ(warnings.size(), 1u) << r.what;
+        EXPECT_NE(warnings[0].find(r.label), std::string::npos) << r.what << ": " << warnings[0];
+      }
+    } catch (const CalcError& e) {
+      EXPECT_EQ(e.control(), r.control) << r.what << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(r.label), std::string::npos) << r.what << ": " << e.what();
+    }
+  }
 }

@@ -63,6 +63,8 @@ TEST(ProjectFile, BadContentNamesTheKeyOrThePosition) {
       {"{\"version\": 2}", "version"},
       {"{\n  \"z1_mm\": \"500\",\n  oops\n}", "第 3 行"},
       {"[1, 2]", "顶层"},
+      {"{\n  \"pl\": 1e999\n}", "第 2 行"}, // beyond the range of a double
+      {"{\"storey\": [{\"h_mm\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}]}", "嵌套"},
   };
   for (const auto& r : rows) {
     try {
@@ -83,4 +85,51 @@ TEST(ProjectFile, FailedLoadNamesTheFileAndSaveReplacesWhole) {
   saveProject(dir / "a.twall", in);
   EXPECT_EQ(loadProject(dir / "a.twall").Edit9, "6000");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1); // no temp left
+}
+
+// Files nobody meant as projects: a clear message naming the path and the reason, at once and in
+// bounded memory.
+TEST(ProjectFile, HostilePathsAndFilesGiveThePathAndAPlainReason) {
+  const fs::path dir = fs::temp_directory_path() / ("tervalin-hostile-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder.twall");
+  fs::create_symlink("loop-b.twall", dir / "loop-a.twall");
+  fs::create_symlink("loop-a.twall", dir / "loop-b.twall");
+  {
+    std::ofstream big(dir / "big.twall", std::ios::binary);
+    const std::string block(1 << 20, '[');
+    for (int i = 0; i < 50; ++i)
+      big << block;
+    std::ofstream deep(dir / "deep.twall", std::ios::binary);
+    deep << std::string((1 << 20) - 1, '[');
+  }
+  struct Row {
+    const char* file;
+    const char* reason;
+  } rows[] = {
+      {"folder.twall", "目录"},     {"missing.twall", "不存在"}, {"loop-a.twall", "符号链接循环"},
+      {"big.twall", "文件过大"},    {"deep.twall", "嵌套过深"},
+  };
+  for (const auto& r : rows) {
+    try {
+      loadProject(dir / r.file);
+      ADD_FAILURE() << "opened " << r.file;
+    } catch (const CalcError& e) {
+      const std::string msg = e.what();
+      EXPECT_NE(msg.find(r.file), std::string::npos) << msg;
+      EXPECT_NE(msg.find(r.reason), std::string::npos) << msg;
+      EXPECT_EQ(msg.find("basic_filebuf"), std::string::npos) << msg;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// A project saved where the decimal mark is a comma opens anywhere.
+TEST(ProjectFile, CommaOrFullStopIsTheDecimalMarkUnderEveryLocale) {
+  const WindowInputs in = projectFromJson(R"({"ka": "0,317", "gamma_g": "1.35", "storey": [{"k_out": "1,05",
+      "bars_out": "d12@200"}]})");
+  EXPECT_EQ(in.Edit29, "0.317");
+  EXPECT_EQ(in.Edit30, "1.35");
+  EXPECT_EQ(in.Edit19, "1.05");
+  EXPECT_EQ(in.Edit27, "d12@200");
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -191,4 +192,59 @@ TEST(Cli, BatchWithABrokenFileReportsItAndGoesOn) {
   EXPECT_EQ(rows[5].rfind("b.twall,,", 0), 0u);
   EXPECT_NE(rows[5].find("thick"), std::string::npos);
   EXPECT_EQ(rows[6].rfind("missing.twall,,", 0), 0u);
+}
+
+// Processes sharing one exchange directory take turns: each report is its own wall's, never a
+// mix with another's moments.
+TEST(Cli, SixProcessesOnOneExchangeDirectoryEachGetTheirOwnWall) {
+  ScratchDir s("shared");
+  const fs::path exchange = s.path() / "exchange";
+  fs::create_directories(exchange);
+  const std::string bars = " --bars '" + (kSource / "data/rebar_data.dat").string() + "'";
+  std::vector<std::string> walls;
+  for (const char* name : {"defaults", "buried-two-storey", "three-storey-water-in-2"}) {
+    fs::copy_file(kSource / "examples" / (std::string(name) + ".twall"), s.path() / (std::string(name) + ".twall"));
+    walls.push_back(name);
+  }
+  WindowInputs heavy, short2, hinged;
+  heavy.Edit4 = "30";
+  short2.ComboBox1 = 1;
+  short2.Edit5 = "3300";
+  hinged.ComboBox10 = 0;
+  hinged.ComboBox6 = 1;
+  saveProject(s.path() / "heavy.twall", heavy);
+  saveProject(s.path() / "short2.twall", short2);
+  saveProject(s.path() / "hinged.twall", hinged);
+  walls.insert(walls.end(), {"heavy", "short2", "hinged"});
+
+  std::vector<std::string> own;
+  for (const auto& w : walls) {
+    const Result r = runCli("calc " + w + ".twall" + bars, s.path()); // a private directory
+    ASSERT_EQ(r.status, 0) << w << ": " << r.err;
+    own.push_back(r.out);
+  }
+  for (std::size_t i = 0; i < own.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      ASSERT_NE(own[i], own[j]) << walls[i] << " and " << walls[j] << " must differ for the test to mean anything";
+
+  constexpr int kRounds = 15;
+  std::string script = "cd '" + s.path().string() + "'; export LC_ALL=C;";
+  for (const auto& w : walls) {
+    script += " (for i in $(seq " + std::to_string(kRounds) + "); do '" + TERVALIN_CLI + "' calc " + w +
+              ".twall --exchange '" + exchange.string() + "'" + bars + " >" + w + ".$i.out 2>" + w +
+              ".$i.err; echo $? >" + w + ".$i.rc; done) &";
+  }
+  script += " wait";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+
+  int mixed = 0;
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    for (int round = 1; round <= kRounds; ++round) {
+      const std::string stem = (s.path() / (walls[i] + "." + std::to_string(round))).string();
+      EXPECT_EQ(readFile(stem + ".rc"), "0\n") << stem << ": " << readFile(stem + ".err");
+      EXPECT_EQ(readFile(stem + ".err"), "") << stem;
+      if (readFile(stem + ".out") != own[i]) ++mixed;
+    }
+  }
+  EXPECT_EQ(mixed, 0) << "reports that are not their own wall's, of " << walls.size() * kRounds;
 }

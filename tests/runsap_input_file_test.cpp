@@ -103,7 +103,7 @@ TEST(ModelReader, RefusesABadFileNamingTheLineAndField) {
        {"第 7 行 第 2 项", "类型 3"}},
       {"nodal load type 2", {"NNODE,1,", "1,0,0,", "NPLOAD,1,", "1,2,10,90"}, {"第 4 行 第 2 项", "类型 2"}},
       {"more than 40 fields", {"NNODE,1,", "1,0,0" + std::string(38, ',')}, {"第 2 行", "40"}},
-      {"more nodes than 5000 equations", {"NNODE,1667,"}, {"第 1 行 第 2 项", "5000"}},
+      {"more nodes than 900 equations", {"NNODE,301,"}, {"第 1 行 第 2 项", "900"}},
       {"END read as a record", {"NNODE,1,", "END"}, {"第 2 行 第 2 项"}},
   };
   for (const auto& r : rows) {

@@ -32,8 +32,7 @@ void ensureGuiApplication() {
 template <class Draw> void savePng(const std::filesystem::path& file, int width, Draw draw) {
   PainterCanvas canvas(width, kDiagramHeight, windowFont(), Qt::white);
   draw(canvas);
-  if (!canvas.image().save(QFile::decodeName(QByteArray::fromStdString(file.string())), "PNG"))
-    throw CalcError("无法写入文件 " + file.string());
+  writePng(canvas.image(), file);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "gui/guarded_application.h"
 #include "gui/translations.h"
 #include "tests/gui/watchdog.h"
 
@@ -41,7 +42,7 @@ class NoStrayBoxes : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QApplication app(argc, argv);
+  GuardedApplication app(argc, argv);
   QApplication::setApplicationName("Tervalin");
   loadQtChineseTranslations(app);
   QStandardPaths::setTestModeEnabled(true); // recent files and settings stay out of the user's

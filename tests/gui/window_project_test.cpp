@@ -1,4 +1,8 @@
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QTimer>
+#include <stdexcept>
 
 #include "tests/gui/window_fixture.h"
 
@@ -46,4 +50,30 @@ TEST_F(WindowTest, FailedOpenChangesNothingAndSaysWhy) {
 
   EXPECT_FALSE(form->saveProjectFile(workPath("no-such-dir/x.twall")));
   EXPECT_EQ(messages().size(), 1);
+}
+
+TEST_F(WindowTest, HostileProjectFilesAndStrayExceptionsAreShownNeverFatal) {
+  start();
+  edit("Edit1")->setText("19");
+  QFile huge(workPath("huge.twall"));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  huge.write("{\"pl\": 1e999}");
+  huge.close();
+  QDir(workPath("")).mkpath("folder.twall");
+  for (const char* name : {"huge.twall", "folder.twall"}) {
+    EXPECT_FALSE(form->openProjectFile(workPath(name)));
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 1) << name;
+    EXPECT_TRUE(shown[0].contains(name)) << shown[0].toStdString();
+  }
+  EXPECT_EQ(edit("Edit1")->text(), "19");
+
+  // Whatever escapes a slot ends in a message box, and the window goes on.
+  QTimer::singleShot(0, form.get(), [] { throw std::runtime_error("stray"); });
+  QCoreApplication::processEvents();
+  const QStringList shown = messages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains("stray")) << shown[0].toStdString();
+  calculate();
+  EXPECT_TRUE(messages().isEmpty());
 }
