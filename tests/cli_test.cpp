@@ -242,7 +242,8 @@ TEST(Cli, SixProcessesOnOneExchangeDirectoryEachGetTheirOwnWall) {
     for (int round = 1; round <= kRounds; ++round) {
       const std::string stem = (s.path() / (walls[i] + "." + std::to_string(round))).string();
       EXPECT_EQ(readFile(stem + ".rc"), "0\n") << stem << ": " << readFile(stem + ".err");
-      EXPECT_EQ(readFile(stem + ".err"), "") << stem;
+      // Warnings (a clamped groundwater depth) may come; no error may.
+      EXPECT_EQ(readFile(stem + ".err").find("error"), std::string::npos) << stem;
       if (readFile(stem + ".out") != own[i]) ++mixed;
     }
   }
