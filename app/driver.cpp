@@ -14,9 +14,9 @@ namespace {
 void analysePass(DesignModel& m, TForm400& solver, Canvas* loadCanvas) {
   CALC_STORY_LOAD(m);
   if (loadCanvas != nullptr) DRAW_MODEL(m, *loadCanvas);
-  BUILD_FILE(m, solver.exchangeDir());
+  BUILD_FILE(m, solver.exchange());
   solver.RUN_SAP();
-  GET_MOMENT(m, solver.exchangeDir());
+  GET_MOMENT(m, solver.exchange());
   CALC_MOMENT(m);
 }
 
@@ -47,7 +47,7 @@ void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& r
   m.GAMMAQ = readEditNumber(in.Edit31, editLabel(&WindowInputs::Edit31));
   analysePass(m, solver, run.loadCanvas);
   if (run.momentCanvas != nullptr) DRAW_MOMENT(m, *run.momentCanvas);
-  run.reactions = supportReactions(m, solver.exchangeDir());
+  run.reactions = supportReactions(m, solver.exchange());
 
   run.reportStarted = true;
   BarTexts bars;

@@ -29,6 +29,7 @@ struct CalcRun {
 };
 
 // Button1Click without the window: INPUT, the characteristic pass, the design pass with the
-// diagrams, OUTPUT. In automatic mode the eight bar edits are written back into `inputs`. The solver's exchange files go to solver.exchangeDir(). Throws CalcError;
+// diagrams, OUTPUT. In automatic mode the eight bar edits are written back into `inputs`. The
+// solver's texts go through solver.exchange(): files or memory. Throws CalcError;
 // what was written before the error stays (model, `inputs`, `run`).
 void Button1Click(WindowInputs& inputs, DesignModel& model, TForm400& solver, CalcRun& run);
