@@ -22,11 +22,13 @@ struct Outcome {
   std::vector<double> reactions;
 };
 
-Outcome calculate(WindowInputs in, TForm400& solver) {
+// The classic calculation, and with `check` the current code's passes too.
+Outcome calculate(WindowInputs in, TForm400& solver, bool check = false) {
   Outcome o;
   DesignModel m;
   m.REBAR_LIST = loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
   CalcRun run;
+  run.codeCheck = check;
   try {
     Button1Click(in, m, solver, run);
   } catch (const std::exception& e) {
@@ -105,7 +107,7 @@ TEST(CalculationInMemory, WritesNoFileAndKeepsTheTextsTheFilesWouldHold) {
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
   TForm400 memory{Exchange()};
-  const Outcome o = calculate(WindowInputs{}, memory);
+  const Outcome o = calculate(WindowInputs{}, memory, true);
   fs::current_path(before);
   ASSERT_EQ(o.error, "");
   EXPECT_TRUE(fs::is_empty(dir.path()));
