@@ -1,17 +1,58 @@
 #include "app/wall_design.h"
 
+#include "app/code_check_run.h"
 #include "app/driver.h"
+#include "design/code_check.h"
 #include "base/calc_error.h"
 #include "runsap/tform400.h"
 
 std::string barText(const tsb& bars) { return "d" + std::to_string(bars.dim) + "@" + std::to_string(bars.spacing); }
 
+namespace {
+
+// What the current code says of a face once it has `bars`; the shear goes with the outer face.
+FaceCheck codeVerdict(const CodeStorey& s, bool outer) {
+  const CodeFace& f = outer ? s.outer : s.inner;
+  if (!f.AsReq) return FaceCheck::CodeXi; // no compression depth: only a thicker wall helps
+  if (!f.flexureOk) return FaceCheck::CodeArea;
+  if (!f.crackOk) return FaceCheck::CodeCrack;
+  if (!f.xiOk) return FaceCheck::CodeXi;
+  if (outer && !s.shear.ok) return FaceCheck::CodeShear;
+  return FaceCheck::None;
+}
+
+} // namespace
+
 BarChoice chooseWallBars(const WindowInputs& inputs, DesignModel& model, const std::vector<tsb>& rows, CodeMode mode,
                          TForm400& solver) {
   WindowInputs in = inputs;
+  if (mode == CodeMode::Classic) {
+    analyseWall(in, model, solver);
+    return chooseBars(model, rows);
+  }
+  const CodeCheckInputs checkInputs = readCodeCheckInputs(in);
   analyseWall(in, model, solver);
-  if (mode == CodeMode::Current) throw CalcError("现行规范选筋尚不可用");
-  return chooseBars(model, rows);
+  const CodePasses passes = runCodeCheckPasses(model, solver, checkInputs);
+  // Every face the classic design can treat is checked with the row on trial.
+  DesignFigures figures{};
+  for (int k = 1; k <= model.NSTORY; ++k) {
+    figures[static_cast<std::size_t>(k)].outer.design = FaceFigures::Design::Done;
+    figures[static_cast<std::size_t>(k)].inner.design = FaceFigures::Design::Done;
+  }
+  return chooseBars(model, rows, [&](const tsb& bars) {
+    for (int k = 1; k <= model.NSTORY; ++k) {
+      model.STORY[static_cast<std::size_t>(k)].SBOUT = bars;
+      model.STORY[static_cast<std::size_t>(k)].SBIN = bars;
+    }
+    const CodeCheck check = checkCurrentCode(model, figures, passes.design, passes.quasi, checkInputs);
+    RowVerdicts v{};
+    for (const CodeStorey& s : check.storeys) {
+      const auto i = static_cast<std::size_t>(s.storey);
+      v[i][0] = codeVerdict(s, true);
+      v[i][1] = codeVerdict(s, false);
+    }
+    return v;
+  });
 }
 
 std::optional<int> smallestPassingThickness(const WindowInputs& inputs, const std::vector<tsb>& rows, CodeMode mode,

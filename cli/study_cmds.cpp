@@ -17,6 +17,7 @@
 #include "base/textfile.h"
 #include "cli/cli_common.h"
 #include "cli/exports.h"
+#include "report/code_check_report.h"
 #include "report/svg_canvas.h"
 #include "runsap/tform400.h"
 
@@ -106,6 +107,7 @@ int designCommand(const std::vector<std::string>& args) {
   DesignModel model;
   model.REBAR_LIST = table;
   CalcRun run;
+  run.codeCheck = p.check;
   try {
     Button1Click(inputs, model, solver, run);
   } catch (const CalcError&) {
@@ -123,6 +125,11 @@ int designCommand(const std::vector<std::string>& args) {
   }
   for (const auto& m : design.messages)
     std::cout << m << "\n";
+  if (p.check && run.check) {
+    std::cout << "\n";
+    for (const auto& l : codeCheckLines(*run.check, model))
+      std::cout << l << "\n";
+  }
   std::cout.flush();
   if (p.out) saveProject(*p.out, inputs);
   return 0;

@@ -56,6 +56,14 @@ TEST(CliDesign, DefaultsGiveAReportWithoutFailuresAndWriteOnlyWithO) {
   EXPECT_EQ(again.out + "配筋设计:", r.out.substr(0, r.out.find("配筋设计:") + std::string("配筋设计:").size()));
 }
 
+TEST(CliDesign, CurrentCodeBarsPassTheCurrentCheckToo) {
+  Scratch s("design-current");
+  const Result r = runCli("design " + kBars + " --code current --check", s.dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("★★★"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("现行规范校核: 全部满足"), std::string::npos) << r.out;
+}
+
 TEST(CliExplore, DefaultsListCheapestPassingFirstWithCsvAndPlot) {
   Scratch s("explore");
   const Result r = runCli("explore " + kBars + " --thickness 250:600:50 --csv u.csv --plot u.svg", s.dir);
