@@ -16,11 +16,11 @@ PassResults pass(const DesignModel& model, TForm400& solver, double gammaG, doub
   m.GAMMAQ = gammaQ;
   CALC_STORY_LOAD(m);
   const ExchangeTurn turn(solver);
-  BUILD_FILE(m, solver.exchangeDir());
+  BUILD_FILE(m, solver.exchange());
   solver.RUN_SAP();
-  GET_MOMENT(m, solver.exchangeDir());
+  GET_MOMENT(m, solver.exchange());
   CALC_MOMENT(m);
-  return passResults(m, solver.exchangeDir());
+  return passResults(m, solver.exchange());
 }
 
 } // namespace

@@ -19,26 +19,19 @@ void analysePass(DesignModel& m, TForm400& solver, Canvas* loadCanvas, std::vect
   if (loadCanvas != nullptr) DRAW_MODEL(m, *loadCanvas);
   {
     const ExchangeTurn turn(solver);
-    BUILD_FILE(m, solver.exchangeDir());
+    BUILD_FILE(m, solver.exchange());
     solver.RUN_SAP();
-    GET_MOMENT(m, solver.exchangeDir());
+    GET_MOMENT(m, solver.exchange());
     if (reactions != nullptr)
-      *reactions = guardedStage("支座反力计算", [&] { return supportReactions(m, solver.exchangeDir()); });
+      *reactions = guardedStage("支座反力计算", [&] { return supportReactions(m, solver.exchange()); });
   }
   CALC_MOMENT(m);
 }
 
-} // namespace
-
-void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& run) {
-  std::optional<CodeCheckInputs> checkInputs;
-  if (run.codeCheck) checkInputs = readCodeCheckInputs(in);
-  INPUT(in, m, &run.warnings);
-  if (std::string note = groundwaterClampNote(in, m); !note.empty()) run.warnings.push_back(std::move(note));
-  // The check's passes go first, so the exchange files end with the classic design pass.
-  std::optional<CodePasses> checkPasses;
-  if (checkInputs) checkPasses = runCodeCheckPasses(m, solver, *checkInputs);
-
+// After INPUT, both classic passes: the characteristic one (factors 1.0) keeps its moments for
+// the crack check, the design one runs under the typed factors and is drawn.
+void classicPasses(WindowInputs& in, DesignModel& m, TForm400& solver, Canvas* loadCanvas,
+                   std::vector<SupportReaction>* reactions) {
   // Characteristic pass: its moments serve the crack check only.
   m.GAMMAQ = 1.0;
   m.GAMMAG = 1.0;
@@ -53,7 +46,25 @@ void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& r
   // Design pass under the typed factors; its loads and moments are drawn and reported.
   m.GAMMAG = readEditNumber(in.Edit30, editLabel(&WindowInputs::Edit30), "Edit30");
   m.GAMMAQ = readEditNumber(in.Edit31, editLabel(&WindowInputs::Edit31), "Edit31");
-  analysePass(m, solver, run.loadCanvas, &run.reactions);
+  analysePass(m, solver, loadCanvas, reactions);
+}
+
+} // namespace
+
+void analyseWall(WindowInputs& in, DesignModel& m, TForm400& solver) {
+  INPUT(in, m);
+  classicPasses(in, m, solver, nullptr, nullptr);
+}
+
+void Button1Click(WindowInputs& in, DesignModel& m, TForm400& solver, CalcRun& run) {
+  std::optional<CodeCheckInputs> checkInputs;
+  if (run.codeCheck) checkInputs = readCodeCheckInputs(in);
+  INPUT(in, m, &run.warnings);
+  if (std::string note = groundwaterClampNote(in, m); !note.empty()) run.warnings.push_back(std::move(note));
+  // The check's passes go first, so the exchange files end with the classic design pass.
+  std::optional<CodePasses> checkPasses;
+  if (checkInputs) checkPasses = runCodeCheckPasses(m, solver, *checkInputs);
+  classicPasses(in, m, solver, run.loadCanvas, &run.reactions);
   if (run.momentCanvas != nullptr) DRAW_MOMENT(m, *run.momentCanvas);
 
   run.reportStarted = true;

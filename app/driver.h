@@ -29,6 +29,12 @@ struct CalcRun {
 };
 
 // Button1Click without the window: INPUT, the characteristic pass, the design pass with the
-// diagrams, OUTPUT. In automatic mode the eight bar edits are written back into `inputs`. The solver's exchange files go to solver.exchangeDir(). Throws CalcError;
+// diagrams, OUTPUT. In automatic mode the eight bar edits are written back into `inputs`. The
+// solver's texts go through solver.exchange(): files or memory. Throws CalcError;
 // what was written before the error stays (model, `inputs`, `run`).
 void Button1Click(WindowInputs& inputs, DesignModel& model, TForm400& solver, CalcRun& run);
+
+// INPUT and both analysis passes, without diagrams or report: the model then holds the design
+// moments and the characteristic MK1..MK3 of every storey as OUTPUT would find them. For callers
+// that choose bars or thicknesses from the moments. Throws CalcError.
+void analyseWall(WindowInputs& inputs, DesignModel& model, TForm400& solver);

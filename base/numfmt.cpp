@@ -1,5 +1,6 @@
 #include "base/numfmt.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,52 +12,56 @@ std::string fmtD(long long v) { return std::to_string(v); }
 
 std::string fmtE(double v, int significant) {
   if (!std::isfinite(v)) throw CalcError("数值不是有限数，无法写入计算文件");
-  std::string mant(static_cast<std::size_t>(significant), '0');
+  const auto n = static_cast<std::size_t>(significant);
+  char mant[40] = {};
+  std::fill(mant, mant + n, '0');
   int exp10 = 0;
   bool neg = false;
   if (v != 0.0) {
     neg = std::signbit(v);
-    // 31 significant digits of the exact binary value (glibc prints exactly), enough to see
-    // the digit after the cut.
+    // 31 significant digits of the exact binary value, enough to see the digit after the cut.
+    // to_chars converts exactly, as printf's "%.30e" does, at a fraction of its cost.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.30e", std::fabs(v));
-    std::string digits;
+    const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 30).ptr;
+    char digits[40] = {};
+    std::size_t count = 0;
     const char* p = buf;
-    for (; *p && *p != 'e'; ++p) {
-      if (*p >= '0' && *p <= '9') digits += *p;
+    for (; p != end && *p != 'e'; ++p) {
+      if (*p >= '0' && *p <= '9' && count < sizeof digits) digits[count++] = *p;
     }
-    exp10 = std::atoi(p + 1);
-    mant = digits.substr(0, static_cast<std::size_t>(significant));
-    if (digits[static_cast<std::size_t>(significant)] >= '5') {
-      int i = significant - 1;
-      while (i >= 0) {
-        if (mant[static_cast<std::size_t>(i)] == '9') {
-          mant[static_cast<std::size_t>(i)] = '0';
-          --i;
-        } else {
-          ++mant[static_cast<std::size_t>(i)];
-          break;
-        }
-      }
-      if (i < 0) {
-        mant.insert(mant.begin(), '1');
-        mant.pop_back();
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exp10);
+    std::copy(digits, digits + n, mant);
+    if (digits[n] >= '5') {
+      std::size_t i = n;
+      while (i > 0 && mant[i - 1] == '9')
+        mant[--i] = '0';
+      if (i > 0) {
+        ++mant[i - 1];
+      } else {
+        // 9.9999|5 → 10.000: one digit more in front, one less behind.
+        std::copy_backward(mant, mant + n - 1, mant + n);
+        mant[0] = '1';
         ++exp10;
       }
     }
   }
-  std::string out;
-  if (neg) out += '-';
-  out += mant[0];
-  out += '.';
-  out.append(mant, 1, std::string::npos);
-  out += 'E';
-  out += exp10 < 0 ? '-' : '+';
-  std::string e = std::to_string(exp10 < 0 ? -exp10 : exp10);
-  while (e.size() < 3)
-    e.insert(e.begin(), '0');
-  out += e;
-  return out;
+  char out[64];
+  std::size_t len = 0;
+  if (neg) out[len++] = '-';
+  out[len++] = mant[0];
+  out[len++] = '.';
+  for (std::size_t i = 1; i < n; ++i)
+    out[len++] = mant[i];
+  out[len++] = 'E';
+  out[len++] = exp10 < 0 ? '-' : '+';
+  const int e = exp10 < 0 ? -exp10 : exp10;
+  char ebuf[8];
+  const char* eend = std::to_chars(ebuf, ebuf + sizeof ebuf, e).ptr;
+  for (auto k = eend - ebuf; k < 3; ++k)
+    out[len++] = '0';
+  for (const char* q = ebuf; q != eend; ++q)
+    out[len++] = *q;
+  return std::string(out, len);
 }
 
 namespace {

@@ -1,16 +1,24 @@
 #include "base/textfmt.h"
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "base/calc_error.h"
 
 std::string fixedNumber(double v, int decimals) {
   if (!std::isfinite(v)) throw CalcError("计算结果不是有限数值，无法输出");
+  // to_chars rounds the exact binary value as printf's "%.*f" does (exact halves to even), at a
+  // fraction of its cost; the decimal separator is the user's, as printf would print it.
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  std::string s(buf);
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
+  std::string s(buf, end);
+  if (const std::size_t dot = s.find('.'); dot != std::string::npos) {
+    const char* sep = std::localeconv()->decimal_point;
+    if (sep != nullptr && std::strcmp(sep, ".") != 0) s.replace(dot, 1, sep);
+  }
   if (!s.empty() && s[0] == '-') {
     bool allZero = true;
     for (char c : s.substr(1)) {

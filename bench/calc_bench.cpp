@@ -1,4 +1,4 @@
-// Whole-calculation timings on the window's defaults, exchange files included.
+// Whole-calculation timings on the window's defaults, through the exchange files and in memory.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -59,5 +59,20 @@ void BM_WholeCalculationDefaultWall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WholeCalculationDefaultWall)->Unit(benchmark::kMicrosecond);
+
+// The same press with the solver's texts kept in memory (command line, batch, design, study).
+// Target: under 50 µs.
+void BM_WholeCalculationInMemory(benchmark::State& state) {
+  DesignModel m;
+  m.REBAR_LIST = barTable();
+  TForm400 solver{Exchange()};
+  for (auto _ : state) {
+    WindowInputs in;
+    CalcRun run;
+    Button1Click(in, m, solver, run);
+    benchmark::DoNotOptimize(run.report.data());
+  }
+}
+BENCHMARK(BM_WholeCalculationInMemory)->Unit(benchmark::kMicrosecond);
 
 } // namespace

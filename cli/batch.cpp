@@ -1,7 +1,5 @@
 #include "cli/batch.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -17,26 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A private directory for the exchange files, removed when the job ends.
-class TempDir {
-public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "tervalin-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw CalcError("无法创建临时目录 " + tmpl);
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
-
 std::mutex stderrMutex;
 
 void runJob(BatchJob& job, const std::vector<std::string>& barTable, const std::optional<fs::path>& exchangeDir) {
@@ -45,10 +23,13 @@ void runJob(BatchJob& job, const std::vector<std::string>& barTable, const std::
     for (const auto& [member, text] : job.overrides)
       job.inputs.*member = text;
     job.model.REBAR_LIST = barTable;
-    std::optional<TempDir> temp;
-    if (!exchangeDir) temp.emplace();
-    if (exchangeDir) fs::create_directories(*exchangeDir);
-    TForm400 solver(exchangeDir ? *exchangeDir : temp->path(), [](const std::string& m) {
+    // The solver's texts stay in memory unless someone asked to see them as files.
+    Exchange exchange;
+    if (exchangeDir) {
+      fs::create_directories(*exchangeDir);
+      exchange = Exchange(*exchangeDir);
+    }
+    TForm400 solver(std::move(exchange), [](const std::string& m) {
       std::lock_guard lock(stderrMutex);
       std::fprintf(stderr, "%s\n", m.c_str());
     });

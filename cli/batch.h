@@ -21,7 +21,7 @@ struct BatchJob {
 };
 
 // Runs every job, `threads` at a time. `exchange` (optional) is a directory under which each job
-// gets a sub-directory of its own; without it every job gets a private temporary directory that
-// is removed afterwards. `progress` shows a line on standard error as jobs finish.
+// gets a sub-directory of its own for the solver's files; without it the solver's texts stay in
+// memory. `progress` shows a line on standard error as jobs finish.
 void runBatch(std::vector<BatchJob>& jobs, const std::vector<std::string>& barTable, unsigned threads,
               const std::optional<std::filesystem::path>& exchange, bool progress);

@@ -22,4 +22,8 @@ void writeSvgExports(const ExportRequest& req, const FinishedCalc& calc) {
 void writeQtExports(const ExportRequest& req, const FinishedCalc&) {
   if (req.needsQt()) throw CalcError("此版本未包含 Qt，无法导出 PNG 或 PDF");
 }
+
+void writeCanvasPng(const std::filesystem::path&, int, int, const std::function<void(Canvas&)>&) {
+  throw CalcError("此版本未包含 Qt，无法导出 PNG");
+}
 #endif

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/finished_calc.h"
+#include "report/canvas.h"
 
 // Files a calculation can be exported to besides its report.
 struct ExportRequest {
@@ -19,3 +21,8 @@ void writeSvgExports(const ExportRequest& req, const FinishedCalc& calc);
 // The exports drawn by Qt (PNG diagrams, the PDF calculation sheet). Throws CalcError when this
 // build has no Qt or a file cannot be written.
 void writeQtExports(const ExportRequest& req, const FinishedCalc& calc);
+
+// A drawing of width × height written as PNG. Throws CalcError when this build has no Qt or the
+// file cannot be written.
+void writeCanvasPng(const std::filesystem::path& file, int width, int height,
+                    const std::function<void(Canvas&)>& draw);

@@ -17,6 +17,7 @@
 #include "base/calc_error.h"
 #include "base/platform.h"
 #include "cli/batch.h"
+#include "cli/cli_common.h"
 #include "cli/exports.h"
 #include "design/rebar.h"
 #include "report/code_check_report.h"
@@ -42,8 +43,8 @@ constexpr const char* kUsage =
     "       and prints the report; with several files each report is headed by its file name.\n"
     "  --bars FILE      bar table (default: rebar_data.dat in the current directory, else beside\n"
     "                   this program, else in its ../share/tervalin)\n"
-    "  --exchange DIR   directory of the solver's files (default: a private temporary directory,\n"
-    "                   removed afterwards); with several files, one sub-directory per file\n"
+    "  --exchange DIR   write the solver's files input.txt and output.txt to DIR (default: they\n"
+    "                   stay in memory); with several files, one sub-directory per file\n"
     "  --summary F      one CSV row per file and storey (UTF-8 with BOM); reports are then not\n"
     "                   printed unless there is a single file\n"
     "  -j N             files calculated in parallel (default: the number of cores)\n"
@@ -56,7 +57,22 @@ constexpr const char* kUsage =
     "                   inputs of the check: quasi-permanent factor of the surcharge (0.5) and the\n"
     "                   design load factors (1.3, 1.5); they override the project file\n"
     "  --json F         every figure of the run, classic and current-code, as JSON (one file\n"
-    "                   only; - for standard output, which then holds the JSON alone)\n";
+    "                   only; - for standard output, which then holds the JSON alone)\n"
+    "\n"
+    "usage: tervalin-cli design [FILE.twall] [--code classic|current] [-o OUT.twall] [--check]\n"
+    "                           [--bars FILE]\n"
+    "       tervalin-cli explore [FILE.twall] --thickness FROM:TO:STEP [--per-storey]\n"
+    "                            [--code classic|current] [--price-concrete 600] [--price-steel 5000]\n"
+    "                            [--csv OUT.csv] [--plot OUT.svg|OUT.png] [-j N] [--bars FILE]\n"
+    "\n"
+    "design   chooses for every storey and face the lightest bars of the table that pass every\n"
+    "         check, types them into the bar edits (bar mode 手动), calculates again and prints\n"
+    "         the report; -o writes the project with these bars (nothing is written without it)\n"
+    "explore  runs design for every wall thickness of the range (all storeys alike; with\n"
+    "         --per-storey each storey its own, never thinner than the one above) and lists\n"
+    "         concrete, steel and cost per metre of wall, passing walls first, cheapest first\n";
+
+} // namespace
 
 int usage(const std::string& why) {
   if (!why.empty()) std::cerr << "tervalin-cli: " << why << "\n";
@@ -75,6 +91,8 @@ std::vector<std::string> barTable(const std::optional<fs::path>& given) {
   if (!fs::exists(found)) return {}; // manual mode works without a table; automatic mode says so
   return loadRebarTable(found.string());
 }
+
+namespace {
 
 int solve(const std::vector<std::string>& args) {
   if (args.size() > 1) return usage("solve takes at most one directory");
@@ -250,6 +268,8 @@ int main(int argc, char** argv) {
   try {
     if (cmd == "solve") return solve(args);
     if (cmd == "calc") return calc(args);
+    if (cmd == "design") return designCommand(args);
+    if (cmd == "explore") return exploreCommand(args);
     if (cmd == "-h" || cmd == "--help") {
       std::cout << kUsage;
       return 0;

@@ -156,8 +156,13 @@ CodeCheck checkCurrentCode(const DesignModel& m, const DesignFigures& figures, c
 }
 
 PassResults passResults(const DesignModel& m, const std::filesystem::path& dir) {
+  Exchange files(dir);
+  return passResults(m, files);
+}
+
+PassResults passResults(const DesignModel& m, Exchange& exchange) {
   PassResults r{};
-  const auto lines = readTextLines(dir / "output.txt");
+  const std::vector<std::string>& lines = exchange.result();
   if (static_cast<int>(lines.size()) < m.NSTORY) throw CalcError("output.txt 的行数少于层数，无法读取剪力");
   Strs s;
   for (int k = 1; k <= m.NSTORY; ++k) {

@@ -8,6 +8,7 @@
 
 #include "base/design_model.h"
 #include "design/figures.h"
+#include "runsap/exchange.h"
 
 // Current-code check of the wall beside the classic design: GB 55001-2021 load factors, GB 50010
 // flexure with ξ ≤ ξb and the minimum of 8.5.1, shear of a slab without stirrups (6.3.3), and the
@@ -103,4 +104,6 @@ CodeCheck checkCurrentCode(const DesignModel& model, const DesignFigures& figure
 // The storey figures of the last solver run: M2, M3 of the model (after GET_MOMENT and
 // CALC_MOMENT) and the larger end shear of each member from dir/output.txt (fields 2 and 5).
 PassResults passResults(const DesignModel& model, const std::filesystem::path& dir);
+// The same from the solver's result text, files or memory.
+PassResults passResults(const DesignModel& model, Exchange& exchange);
 

@@ -22,23 +22,16 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
 
   fig.M = M;
   clearFloatFlags();
-  // Rectangular section, GB 50010-2010 6.2.10: α1·fc·b·x·(h0 − x/2) = M (6.2.10-1) solved for x,
-  // b = 1000 mm. α1 = 1.0 for every grade (GB 50010 6.2.6 lowers it above C50).
-  const Ext D = Ext(h0) * h0 - 2 * Ext(M) * 1000000 / (1.0L * model.FC * 1000);
+  const FlexureFace f = flexureFace(h0, M, K, model.FC, model.FY, model.PMIN);
   checkFloatFlags(stage);
-  // No x ≤ h0 carries M. ξ is printed; x ≤ ξb·h0 (6.2.10-3) is left to the engineer.
-  if (D < 0) {
+  if (!f.solved) {
     fig.design = FaceFigures::Design::OverReinforced;
     lines.push_back("超筋★★★");
     return false;
   }
-  const double x = static_cast<double>(Ext(h0) - std::sqrt(D));
-  double As = static_cast<double>(1.0L * model.FC * 1000 * x / model.FY); // α1·fc·b·x = fy·As (6.2.10-2)
-  const double xi = static_cast<double>(Ext(x) / h0);
-  // Minimum steel after GB 50010 8.5.1: PMIN on b·h0, where the code takes the gross b·h.
-  const double AsMin = static_cast<double>(1000 * Ext(h0) * model.PMIN / 100);
-  if (As < AsMin) As = AsMin;
-  As = static_cast<double>(Ext(As) * K); // the minimum is amplified too
+  const double x = f.x;
+  const double As = f.As;
+  const double xi = f.xi;
   const double rho = static_cast<double>(Ext(As) / 1000 / h0 * 100);
   checkFloatFlags(stage);
 
@@ -73,6 +66,24 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
 }
 
 } // namespace
+
+FlexureFace flexureFace(double h0, double M, double K, double fc, double fy, double pmin) {
+  FlexureFace f;
+  // Rectangular section, GB 50010-2010 6.2.10: α1·fc·b·x·(h0 − x/2) = M (6.2.10-1) solved for x,
+  // b = 1000 mm. α1 = 1.0 for every grade (GB 50010 6.2.6 lowers it above C50).
+  const Ext D = Ext(h0) * h0 - 2 * Ext(M) * 1000000 / (1.0L * fc * 1000);
+  // No x ≤ h0 carries M. ξ is printed; x ≤ ξb·h0 (6.2.10-3) is left to the engineer.
+  if (D < 0) return f;
+  f.solved = true;
+  f.x = static_cast<double>(Ext(h0) - std::sqrt(D));
+  double As = static_cast<double>(1.0L * fc * 1000 * f.x / fy); // α1·fc·b·x = fy·As (6.2.10-2)
+  f.xi = static_cast<double>(Ext(f.x) / h0);
+  // Minimum steel after GB 50010 8.5.1: PMIN on b·h0, where the code takes the gross b·h.
+  const double AsMin = static_cast<double>(1000 * Ext(h0) * pmin / 100);
+  if (As < AsMin) As = AsMin;
+  f.As = static_cast<double>(Ext(As) * K); // the minimum is amplified too
+  return f;
+}
 
 void CALC_MOMENT_REIN(DesignModel& model, int I, std::vector<std::string>& lines, StoreyFigures* figures) {
   StoreyFigures scratch;

@@ -19,8 +19,13 @@ void subtractSegment(TSTORY& s, double a, double b, double p1, double p2) {
 } // namespace
 
 void GET_MOMENT(DesignModel& model, const std::filesystem::path& dir) {
+  Exchange files(dir);
+  GET_MOMENT(model, files);
+}
+
+void GET_MOMENT(DesignModel& model, Exchange& exchange) {
   checkStoreyCount(model);
-  const std::vector<std::string> lines = readTextLines(dir / "output.txt");
+  const std::vector<std::string>& lines = exchange.result();
   Strs STRS;
   for (int k = 1; k <= model.NSTORY; ++k) {
     const std::string line = "output.txt 第 " + std::to_string(k) + " 行";

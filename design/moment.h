@@ -4,8 +4,11 @@
 #include <filesystem>
 
 #include "base/design_model.h"
+#include "runsap/exchange.h"
 
-// M1, M2 of storeys 1..NSTORY from dir/output.txt (fields 3 and -6 of line k).
+// M1, M2 of storeys 1..NSTORY from the solver's result text (fields 3 and -6 of line k).
+void GET_MOMENT(DesignModel& model, Exchange& exchange);
+// The same from dir/output.txt.
 void GET_MOMENT(DesignModel& model, const std::filesystem::path& dir);
 
 // MX[0..10], M3 and IMAX of storeys 1..NSTORY.

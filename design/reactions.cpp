@@ -7,7 +7,12 @@
 #include "base/textfile.h"
 
 std::vector<SupportReaction> supportReactions(const DesignModel& m, const std::filesystem::path& dir) {
-  const auto lines = readTextLines(dir / "output.txt");
+  Exchange files(dir);
+  return supportReactions(m, files);
+}
+
+std::vector<SupportReaction> supportReactions(const DesignModel& m, Exchange& exchange) {
+  const std::vector<std::string>& lines = exchange.result();
   const int n = m.NSTORY;
   if (static_cast<int>(lines.size()) < n) throw CalcError("output.txt 的行数少于层数，无法计算支座反力");
   // End forces of member k (storey k): [2], [3] at its top, [5], [6] at its bottom; what the

@@ -64,16 +64,30 @@ std::vector<std::string> loadRebarTable(const std::string& file) {
   return lines;
 }
 
+std::vector<tsb> rebarRows(const std::vector<std::string>& REBAR_LIST) {
+  std::vector<tsb> rows;
+  if (REBAR_LIST.size() < 2) return rows;
+  rows.reserve(REBAR_LIST.size() - 1);
+  for (std::size_t i = 1; i < REBAR_LIST.size(); ++i)
+    rows.push_back(parseRow(REBAR_LIST[i], static_cast<int>(i) + 1));
+  return rows;
+}
+
 void getsteelbar(const std::vector<std::string>& REBAR_LIST, int a, tsb& sb) {
   if (REBAR_LIST.size() < 2) {
     throw CalcError(std::string("钢筋表 ") + kTableName + " 中没有配筋数据行，无法自动选配钢筋");
   }
   // Every row is checked, not only the ones a lookup happens to read: a broken table should
   // fail the first lookup, not the one that finally reaches the bad row.
-  std::vector<tsb> rows;
-  rows.reserve(REBAR_LIST.size() - 1);
-  for (std::size_t i = 1; i < REBAR_LIST.size(); ++i)
-    rows.push_back(parseRow(REBAR_LIST[i], static_cast<int>(i) + 1));
+  // The table is read-only while the program runs, yet every report looks up eight faces:
+  // the parsed rows are kept per thread while the same lines come in.
+  thread_local std::vector<std::string> cachedLines;
+  thread_local std::vector<tsb> cachedRows;
+  if (REBAR_LIST != cachedLines) {
+    cachedRows = rebarRows(REBAR_LIST);
+    cachedLines = REBAR_LIST;
+  }
+  const std::vector<tsb>& rows = cachedRows;
 
   // Three rules, each overriding the one before; with an unsorted table the last matching pair wins.
   const std::size_t n = rows.size();

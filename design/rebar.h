@@ -16,6 +16,10 @@ std::filesystem::path findBarTable(const std::filesystem::path& executableDir);
 // be read, has no data rows or holds a row that is not three whole numbers.
 std::vector<std::string> loadRebarTable(const std::string& file);
 
+// The data rows of the table in file order, as their columns read (none for a table without
+// data rows). Throws CalcError naming the line of a malformed row.
+std::vector<tsb> rebarRows(const std::vector<std::string>& REBAR_LIST);
+
 // The first table row whose area is at least `a` (row 1 below it, the last row above it).
 // Throws CalcError for an empty table or a malformed line (naming the line).
 void getsteelbar(const std::vector<std::string>& REBAR_LIST, int a, tsb& sb);

@@ -41,6 +41,11 @@ void checkModel(const DesignModel& model) {
 } // namespace
 
 void BUILD_FILE(const DesignModel& model, const std::filesystem::path& dir) {
+  Exchange files(dir);
+  BUILD_FILE(model, files);
+}
+
+void BUILD_FILE(const DesignModel& model, Exchange& exchange) {
   checkModel(model);
   const int N = model.NSTORY;
   const auto& STORY = model.STORY;
@@ -88,5 +93,5 @@ void BUILD_FILE(const DesignModel& model, const std::filesystem::path& dir) {
   lines.insert(lines.end(), loads.begin(), loads.end());
   lines.push_back("END");
 
-  writeTextLinesAtomic(dir / "input.txt", lines);
+  exchange.putModel(std::move(lines));
 }

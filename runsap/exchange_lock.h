@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "base/platform.h"
 #include "runsap/tform400.h"
@@ -22,12 +23,14 @@ inline platform::FileLock lockExchangeDir(const std::filesystem::path& dir) {
 // answer.
 class ExchangeTurn {
 public:
-  explicit ExchangeTurn(const TForm400& solver)
-      : lock_(solver.exchangeDir() / kExchangeLockFile, kExchangeLockTimeout) {
+  // Texts kept in memory belong to this solver alone: nothing to lock or remove.
+  explicit ExchangeTurn(TForm400& solver) {
+    if (!solver.exchange().usesFiles()) return;
+    lock_.emplace(solver.exchangeDir() / kExchangeLockFile, kExchangeLockTimeout);
     std::error_code gone;
     std::filesystem::remove(solver.outputPath(), gone);
   }
 
 private:
-  platform::FileLock lock_;
+  std::optional<platform::FileLock> lock_;
 };

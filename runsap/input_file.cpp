@@ -56,7 +56,7 @@ bool supportFlags(int code, int angle, std::array<std::int32_t, 4>& fix) {
 
 class ModelReader {
 public:
-  ModelReader(TForm400& solver, std::vector<std::string> lines) : s_(solver), lines_(std::move(lines)) {}
+  ModelReader(TForm400& solver, const std::vector<std::string>& lines) : s_(solver), lines_(lines) {}
 
   // Header index and record count of a section; count 0 when the section is missing.
   // A count above `most` is refused before anything is sized for it.
@@ -188,7 +188,7 @@ public:
 
 private:
   TForm400& s_;
-  std::vector<std::string> lines_;
+  const std::vector<std::string>& lines_;
   std::size_t line_ = 0;
 };
 
@@ -197,7 +197,7 @@ private:
 int TForm400::GETSTR(std::string_view line) { return ::GETSTR(line, STRS); }
 
 void TForm400::INPUT_FILE() {
-  ModelReader reader(*this, readTextLines(inputPath()));
+  ModelReader reader(*this, exchange().model());
   // Nodes first: members copy their end coordinates, supports and loads check node numbers.
   reader.nodes();
   reader.members();

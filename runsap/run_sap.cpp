@@ -8,7 +8,10 @@
 #include "runsap/tform400.h"
 
 TForm400::TForm400(std::filesystem::path exchangeDir, MessageFn showMessage)
-    : dir_(std::move(exchangeDir)), showMessage_(std::move(showMessage)) {}
+    : ex_(std::move(exchangeDir)), showMessage_(std::move(showMessage)) {}
+
+TForm400::TForm400(Exchange exchange, MessageFn showMessage)
+    : ex_(std::move(exchange)), showMessage_(std::move(showMessage)) {}
 
 // Every arithmetic step runs under the floating-point flags: a division by zero, an overflow or
 // an invalid operation stops the run before anything is written.
@@ -37,5 +40,5 @@ void TForm400::OUTPUT_FILE() {
     }
     lines.push_back(std::move(line));
   }
-  writeTextLinesAtomic(outputPath(), lines);
+  ex_.putResult(std::move(lines));
 }

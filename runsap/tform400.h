@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "base/numfmt.h"
+#include "runsap/exchange.h"
 #include "runsap/records.h"
 
 // R := Tᵀ·K·T over indices 1..m (rows of R) and 1..n; R must already be sized.
 void TRIPLE_PRODUCT(int m, int n, const matrx2& K, const matrx2& T, matrx2& R);
 
-// The frame solver. Reads <dir>/input.txt, writes <dir>/output.txt.
+// The frame solver. Reads the model text and writes the result text of its Exchange: the files
+// <dir>/input.txt and <dir>/output.txt, or the same lines in memory.
 // The state is public so that every step can be run and inspected on its own; RUN_SAP is the
 // one entry the program uses.
 class TForm400 {
@@ -25,13 +27,15 @@ public:
   static constexpr int kMaxEquations = 900;
 
   explicit TForm400(std::filesystem::path exchangeDir = ".", MessageFn showMessage = {});
+  explicit TForm400(Exchange exchange, MessageFn showMessage = {});
 
-  const std::filesystem::path& exchangeDir() const { return dir_; }
-  void setExchangeDir(std::filesystem::path dir) { dir_ = std::move(dir); }
+  Exchange& exchange() { return ex_; }
+  std::filesystem::path exchangeDir() const { return ex_.dir(); }
+  void setExchangeDir(std::filesystem::path dir) { ex_ = Exchange(std::move(dir)); }
   void setMessageHandler(MessageFn f) { showMessage_ = std::move(f); }
 
-  std::filesystem::path inputPath() const { return dir_ / "input.txt"; }
-  std::filesystem::path outputPath() const { return dir_ / "output.txt"; }
+  std::filesystem::path inputPath() const { return ex_.modelPath(); }
+  std::filesystem::path outputPath() const { return ex_.resultPath(); }
 
   // INPUT_FILE … OUTPUT_FILE in order. Throws CalcError; on any error output.txt keeps its content.
   void RUN_SAP();
@@ -74,6 +78,6 @@ public:
   std::vector<double> DG;
 
 private:
-  std::filesystem::path dir_;
+  Exchange ex_;
   MessageFn showMessage_;
 };

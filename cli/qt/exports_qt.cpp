@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QGuiApplication>
@@ -5,6 +6,7 @@
 #include <cstdio>
 
 #include "base/calc_error.h"
+#include "base/textfile.h"
 #include "paint/calc_sheet.h"
 #include "paint/painter_canvas.h"
 #include "cli/exports.h"
@@ -36,6 +38,18 @@ template <class Draw> void savePng(const std::filesystem::path& file, int width,
 }
 
 } // namespace
+
+void writeCanvasPng(const std::filesystem::path& file, int width, int height,
+                    const std::function<void(Canvas&)>& draw) {
+  ensureGuiApplication();
+  PainterCanvas canvas(width, height, windowFont(), Qt::white);
+  draw(canvas);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!canvas.image().save(&buffer, "PNG")) throw CalcError("无法生成 PNG 图像 " + file.string());
+  writeFileAtomic(file, bytes.toStdString());
+}
 
 void writeQtExports(const ExportRequest& req, const FinishedCalc& calc) {
   if (!req.needsQt()) return;

@@ -1,0 +1,192 @@
+#include "app/study_output.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/textfmt.h"
+
+namespace {
+
+std::string thicknesses(const StudyRow& r) {
+  std::string s;
+  for (int k = 1; k <= r.NSTORY; ++k)
+    s += (k > 1 ? "/" : "") + std::to_string(r.T[static_cast<std::size_t>(k)]);
+  return s;
+}
+
+std::string bars(const StudyRow& r, bool outer) {
+  std::string s;
+  for (int k = 1; k <= r.NSTORY; ++k)
+    s += (k > 1 ? " " : "") + barText(outer ? r.outer[static_cast<std::size_t>(k)] : r.inner[static_cast<std::size_t>(k)]);
+  return s;
+}
+
+std::string csvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char c : s)
+    q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+// Fixed-point with a full stop whatever the locale: files are read by programs.
+std::string plain(double v, int decimals) {
+  std::string s = textf(decimals == 0 ? "%0.0f" : decimals == 2 ? "%0.2f" : "%0.3f", v);
+  for (char& c : s) {
+    if (c == ',') c = '.';
+  }
+  return s;
+}
+
+} // namespace
+
+std::vector<std::string> studyTable(const std::vector<StudyRow>& rows, const StudyOptions& o) {
+  std::vector<std::string> out;
+  const std::size_t passing =
+      static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const StudyRow& r) { return r.passes; }));
+  out.push_back(textf("墙厚比选: %d 个方案, %d 个通过验算 (%s), 混凝土 %0.0f 元/m3, 钢筋 %0.0f 元/t",
+                      static_cast<int>(rows.size()), static_cast<int>(passing),
+                      o.mode == CodeMode::Current ? "按现行规范" : "按原规范", o.priceConcrete, o.priceSteel));
+  out.push_back("序号  墙厚(mm,各层)  外侧配筋  |  内侧配筋  混凝土(m3/m)  钢筋(kg/m)  造价(元/m)  验算");
+  int n = 0;
+  for (const StudyRow& r : rows) {
+    out.push_back(textf("%d  %s  %s  |  %s  %0.3f  %0.1f  %0.0f  %s", ++n, thicknesses(r), bars(r, true),
+                        bars(r, false), r.concrete, r.steel, r.cost, r.passes ? "通过" : "不满足: " + r.fails));
+  }
+  return out;
+}
+
+std::string studyCsv(const std::vector<StudyRow>& rows) {
+  const int storeys = rows.empty() ? 0 : rows.front().NSTORY;
+  std::string text = "\xEF\xBB\xBF";
+  std::vector<std::string> head;
+  for (int k = 1; k <= storeys; ++k)
+    head.push_back("墙厚" + std::to_string(k) + "(mm)");
+  for (int k = 1; k <= storeys; ++k)
+    head.push_back("外侧配筋" + std::to_string(k));
+  for (int k = 1; k <= storeys; ++k)
+    head.push_back("内侧配筋" + std::to_string(k));
+  for (const char* h : {"混凝土(m3/m)", "钢筋(kg/m)", "造价(元/m)", "通过", "不满足项"})
+    head.emplace_back(h);
+  auto line = [&text](const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      text += (i > 0 ? "," : "") + csvField(fields[i]);
+    text += "\r\n";
+  };
+  line(head);
+  for (const StudyRow& r : rows) {
+    std::vector<std::string> f;
+    for (int k = 1; k <= storeys; ++k)
+      f.push_back(std::to_string(r.T[static_cast<std::size_t>(k)]));
+    for (int k = 1; k <= storeys; ++k)
+      f.push_back(barText(r.outer[static_cast<std::size_t>(k)]));
+    for (int k = 1; k <= storeys; ++k)
+      f.push_back(barText(r.inner[static_cast<std::size_t>(k)]));
+    f.push_back(plain(r.concrete, 3));
+    f.push_back(plain(r.steel, 2));
+    f.push_back(plain(r.cost, 2));
+    f.push_back(r.passes ? "是" : "否");
+    f.push_back(r.fails);
+    line(f);
+  }
+  return text;
+}
+
+namespace {
+
+// A round step for about `ticks` intervals over [0, top].
+double niceStep(double top, int ticks) {
+  const double raw = top / ticks;
+  const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0, 10.0}) {
+    if (m * mag >= raw) return m * mag;
+  }
+  return 10 * mag;
+}
+
+} // namespace
+
+void drawStudyPlot(const std::vector<StudyRow>& all, Canvas& c) {
+  std::vector<const StudyRow*> rows;
+  for (const StudyRow& r : all) {
+    if (r.uniform() && r.cost > 0) rows.push_back(&r);
+  }
+  std::sort(rows.begin(), rows.end(), [](const StudyRow* a, const StudyRow* b) { return a->T[1] < b->T[1]; });
+
+  const int W = c.width(), H = c.height();
+  const int left = 80, right = W - 80, top = 40, bottom = H - 50;
+  c.setBrushColor(kWhite);
+  c.setBrushSolid(true);
+  c.setPenColor(kWhite);
+  c.rectangle(0, 0, W, H);
+  c.setPenColor(kBlack);
+  c.setPenWidth(1);
+  c.textOut(left, 10, "统一墙厚的造价与用钢量 (实心点: 通过验算)");
+  c.moveTo(left, top);
+  c.lineTo(left, bottom);
+  c.lineTo(right, bottom);
+  c.lineTo(right, top - 1);
+  if (rows.empty()) {
+    c.textOut(left + 10, (top + bottom) / 2, "没有统一墙厚的方案");
+    return;
+  }
+
+  const double t0 = rows.front()->T[1], t1 = std::max<double>(rows.back()->T[1], t0 + 1);
+  double maxCost = 0, maxSteel = 0;
+  for (const StudyRow* r : rows) {
+    maxCost = std::max(maxCost, r->cost);
+    maxSteel = std::max(maxSteel, r->steel);
+  }
+  const double costStep = niceStep(maxCost, 5), steelStep = niceStep(std::max(maxSteel, 1.0), 5);
+  const double costTop = std::ceil(maxCost / costStep) * costStep;
+  const double steelTop = std::ceil(std::max(maxSteel, 1.0) / steelStep) * steelStep;
+  auto px = [&](double t) { return left + static_cast<int>(std::lround((t - t0) / (t1 - t0) * (right - left))); };
+  auto py = [&](double v, double topValue) {
+    return bottom - static_cast<int>(std::lround(v / topValue * (bottom - top)));
+  };
+
+  c.setBrushSolid(false);
+  for (double v = 0; v <= costTop + costStep / 2; v += costStep) {
+    const int y = py(v, costTop);
+    c.moveTo(left - 4, y);
+    c.lineTo(left, y);
+    c.setPenColor(kBlue);
+    c.textOut(8, y - 6, textf("%0.0f", v));
+    c.setPenColor(kBlack);
+  }
+  for (double v = 0; v <= steelTop + steelStep / 2; v += steelStep) {
+    const int y = py(v, steelTop);
+    c.moveTo(right, y);
+    c.lineTo(right + 4, y);
+    c.setPenColor(kRed);
+    c.textOut(right + 8, y - 6, textf("%0.0f", v));
+    c.setPenColor(kBlack);
+  }
+  for (const StudyRow* r : rows) {
+    const int x = px(r->T[1]);
+    c.moveTo(x, bottom);
+    c.lineTo(x, bottom + 4);
+  }
+  const std::size_t every = std::max<std::size_t>(1, rows.size() / 8);
+  for (std::size_t i = 0; i < rows.size(); i += every)
+    c.textOut(px(rows[i]->T[1]) - 10, bottom + 8, std::to_string(rows[i]->T[1]));
+  c.textOut((left + right) / 2 - 30, H - 20, "墙厚 (mm)");
+  c.setPenColor(kBlue);
+  c.textOut(8, top - 20, "造价 (元/m)");
+  c.setPenColor(kRed);
+  c.textOut(right - 20, top - 20, "钢筋 (kg/m)");
+
+  for (const bool cost : {true, false}) {
+    c.setPenColor(cost ? kBlue : kRed);
+    c.setBrushColor(cost ? kBlue : kRed);
+    auto y = [&](const StudyRow* r) { return cost ? py(r->cost, costTop) : py(r->steel, steelTop); };
+    c.moveTo(px(rows.front()->T[1]), y(rows.front()));
+    for (const StudyRow* r : rows)
+      c.lineTo(px(r->T[1]), y(r));
+    for (const StudyRow* r : rows) {
+      c.setBrushSolid(r->passes);
+      const int x = px(r->T[1]), yy = y(r);
+      c.ellipse(x - 3, yy - 3, x + 4, yy + 4);
+    }
+  }
+}

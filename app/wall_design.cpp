@@ -1,0 +1,117 @@
+#include "app/wall_design.h"
+
+#include "app/code_check_run.h"
+#include "app/driver.h"
+#include "design/code_check.h"
+#include "base/calc_error.h"
+#include "runsap/tform400.h"
+
+std::string barText(const tsb& bars) { return "d" + std::to_string(bars.dim) + "@" + std::to_string(bars.spacing); }
+
+namespace {
+
+// What the current code says of a face once it has `bars`; the shear goes with the outer face.
+FaceCheck codeVerdict(const CodeStorey& s, bool outer) {
+  const CodeFace& f = outer ? s.outer : s.inner;
+  if (!f.AsReq) return FaceCheck::CodeXi; // no compression depth: only a thicker wall helps
+  if (!f.flexureOk) return FaceCheck::CodeArea;
+  if (!f.crackOk) return FaceCheck::CodeCrack;
+  if (!f.xiOk) return FaceCheck::CodeXi;
+  if (outer && !s.shear.ok) return FaceCheck::CodeShear;
+  return FaceCheck::None;
+}
+
+} // namespace
+
+BarChoice chooseWallBars(const WindowInputs& inputs, DesignModel& model, const std::vector<tsb>& rows, CodeMode mode,
+                         TForm400& solver) {
+  WindowInputs in = inputs;
+  if (mode == CodeMode::Classic) {
+    analyseWall(in, model, solver);
+    return chooseBars(model, rows);
+  }
+  const CodeCheckInputs checkInputs = readCodeCheckInputs(in);
+  analyseWall(in, model, solver);
+  const CodePasses passes = runCodeCheckPasses(model, solver, checkInputs);
+  // Every face the classic design can treat is checked with the row on trial.
+  DesignFigures figures{};
+  for (int k = 1; k <= model.NSTORY; ++k) {
+    figures[static_cast<std::size_t>(k)].outer.design = FaceFigures::Design::Done;
+    figures[static_cast<std::size_t>(k)].inner.design = FaceFigures::Design::Done;
+  }
+  return chooseBars(model, rows, [&](const tsb& bars) {
+    for (int k = 1; k <= model.NSTORY; ++k) {
+      model.STORY[static_cast<std::size_t>(k)].SBOUT = bars;
+      model.STORY[static_cast<std::size_t>(k)].SBIN = bars;
+    }
+    const CodeCheck check = checkCurrentCode(model, figures, passes.design, passes.quasi, checkInputs);
+    RowVerdicts v{};
+    for (const CodeStorey& s : check.storeys) {
+      const auto i = static_cast<std::size_t>(s.storey);
+      v[i][0] = codeVerdict(s, true);
+      v[i][1] = codeVerdict(s, false);
+    }
+    return v;
+  });
+}
+
+std::optional<int> smallestPassingThickness(const WindowInputs& inputs, const std::vector<tsb>& rows, CodeMode mode,
+                                            TForm400& solver) {
+  DesignModel model;
+  WindowInputs in = inputs;
+  const int first = [&] {
+    analyseWall(in, model, solver); // as' as the wall has it
+    return (static_cast<int>(model.ASC) / 10 + 1) * 10;
+  }();
+  for (int t = first; t <= kMaxSearchThickness; t += 10) {
+    for (auto edit : kThicknessEdits)
+      in.*edit = std::to_string(t);
+    if (chooseWallBars(in, model, rows, mode, solver).allPass()) return t;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+std::string faceName(int storey, bool outer) {
+  return "地下室(" + std::to_string(storey) + ")层" + (outer ? "外侧" : "内侧");
+}
+
+} // namespace
+
+WallDesign designWallBars(WindowInputs& inputs, const std::vector<std::string>& barTable, CodeMode mode,
+                          TForm400& solver) {
+  const std::vector<tsb> rows = barTableRows(barTable);
+  DesignModel model;
+  model.REBAR_LIST = barTable;
+  WallDesign out;
+  out.choice = chooseWallBars(inputs, model, rows, mode, solver);
+
+  bool thicker = false;
+  for (int k = 1; k <= out.choice.NSTORY; ++k) {
+    for (const bool outer : {true, false}) {
+      const StoreyChoice& s = out.choice.STORY[static_cast<std::size_t>(k)];
+      const FaceChoice& f = outer ? s.outer : s.inner;
+      if (f.passes()) continue;
+      thicker = true;
+      out.messages.push_back(faceName(k, outer) + "：钢筋表中没有能通过全部验算的配筋，取最大一档 " + barText(f.bars) +
+                             "，仍不满足：" + faceCheckName(f.fails));
+    }
+  }
+  if (thicker) {
+    out.thickerWall = smallestPassingThickness(inputs, rows, mode, solver);
+    out.messages.push_back(out.thickerWall ? "墙体对此钢筋表过薄：各层统一墙厚至少 " + std::to_string(*out.thickerWall) +
+                                                 " mm 时，每层每侧都有能通过验算的配筋。"
+                                           : "墙体对此钢筋表过薄：各层统一墙厚直到 " +
+                                                 std::to_string(kMaxSearchThickness) +
+                                                 " mm 也找不到能通过验算的配筋。");
+  }
+
+  for (int k = 1; k <= out.choice.NSTORY; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    inputs.*kOuterBarEdits[i - 1] = barText(out.choice.STORY[i].outer.bars);
+    inputs.*kInnerBarEdits[i - 1] = barText(out.choice.STORY[i].inner.bars);
+  }
+  inputs.ComboBox4 = 1; // 手动: the next calculation reports these bars as typed
+  return out;
+}

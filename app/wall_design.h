@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/window_inputs.h"
+#include "base/design_model.h"
+#include "design/bar_choice.h"
+
+class TForm400;
+
+// Which checks the chosen bars must pass: the classic ones, or also the current code's.
+enum class CodeMode { Classic, Current };
+
+// Thicker walls are not searched beyond this, mm.
+constexpr int kMaxSearchThickness = 3000;
+
+// The bar choice for `inputs` as they stand: INPUT, both passes (one analysis serves every row)
+// and, in current mode, the current code's passes. `model` holds the analysis afterwards.
+BarChoice chooseWallBars(const WindowInputs& inputs, DesignModel& model, const std::vector<tsb>& rows, CodeMode mode,
+                         TForm400& solver);
+
+// The smallest uniform thickness (every storey alike, 10 mm steps above as') at which every face
+// gets bars that pass; none when no thickness up to kMaxSearchThickness does.
+std::optional<int> smallestPassingThickness(const WindowInputs& inputs, const std::vector<tsb>& rows, CodeMode mode,
+                                            TForm400& solver);
+
+struct WallDesign {
+  BarChoice choice;
+  std::optional<int> thickerWall;    // when some face has no passing row: see smallestPassingThickness
+  std::vector<std::string> messages; // plain words for the user; empty when every face passes
+};
+
+// 配筋设计: chooses the bars, writes them into the bar edits of the storeys in use and sets the
+// bar mode to 手动, so that the next calculation reports them. `inputs` changes only on success.
+// Throws CalcError.
+WallDesign designWallBars(WindowInputs& inputs, const std::vector<std::string>& barTable, CodeMode mode,
+                          TForm400& solver);
+
+// "d12@200".
+std::string barText(const tsb& bars);

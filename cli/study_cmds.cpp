@@ -1,0 +1,181 @@
+// 配筋设计 and 墙厚比选 on the command line: the solver's texts stay in memory throughout.
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/project_file.h"
+#include "app/study_output.h"
+#include "app/thickness_study.h"
+#include "app/wall_design.h"
+#include "base/calc_error.h"
+#include "base/textfile.h"
+#include "cli/cli_common.h"
+#include "cli/exports.h"
+#include "report/code_check_report.h"
+#include "report/svg_canvas.h"
+#include "runsap/tform400.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Parsed {
+  std::optional<fs::path> file, bars, out, csv, plot;
+  std::optional<std::string> thickness;
+  CodeMode mode = CodeMode::Classic;
+  bool check = false, perStorey = false;
+  double priceConcrete = 600, priceSteel = 5000;
+  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+};
+
+std::optional<double> number(const std::string& s) {
+  double v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// Options common to both commands, and those of `explore` when `study`. Returns a usage
+// message when the arguments are wrong.
+std::optional<std::string> parse(const std::vector<std::string>& args, bool study, Parsed& p) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    std::optional<fs::path>* path = nullptr;
+    if (a == "--bars") path = &p.bars;
+    if (!study && a == "-o") path = &p.out;
+    if (study && a == "--csv") path = &p.csv;
+    if (study && a == "--plot") path = &p.plot;
+    if (path != nullptr) {
+      const auto v = value();
+      if (!v) return a + " needs a value";
+      *path = fs::path(*v);
+    } else if (a == "--code") {
+      const auto v = value();
+      if (!v || (*v != "classic" && *v != "current")) return "--code takes classic or current";
+      p.mode = *v == "current" ? CodeMode::Current : CodeMode::Classic;
+    } else if (!study && a == "--check") {
+      p.check = true;
+    } else if (study && a == "--per-storey") {
+      p.perStorey = true;
+    } else if (study && a == "--thickness") {
+      p.thickness = value();
+      if (!p.thickness) return "--thickness needs FROM:TO:STEP (mm)";
+    } else if (study && (a == "--price-concrete" || a == "--price-steel")) {
+      const auto v = value();
+      const auto x = v ? number(*v) : std::nullopt;
+      if (!x) return a + " needs a number (" + (a == "--price-concrete" ? "元/m3" : "元/t") + ")";
+      (a == "--price-concrete" ? p.priceConcrete : p.priceSteel) = *x;
+    } else if (study && a == "-j") {
+      const auto v = value();
+      const auto x = v ? number(*v) : std::nullopt;
+      if (!x || *x < 1 || *x > 1024 || *x != static_cast<unsigned>(*x)) return "-j needs a number of threads (1 or more)";
+      p.threads = static_cast<unsigned>(*x);
+    } else if (!a.empty() && a[0] == '-') {
+      return "unknown option " + a;
+    } else if (p.file) {
+      return "one project file at most";
+    } else {
+      p.file = fs::path(a);
+    }
+  }
+  return std::nullopt;
+}
+
+WindowInputs projectInputs(const Parsed& p) { return p.file ? loadProject(*p.file) : WindowInputs{}; }
+
+} // namespace
+
+int designCommand(const std::vector<std::string>& args) {
+  Parsed p;
+  if (const auto why = parse(args, false, p)) return usage(*why);
+  const std::vector<std::string> table = barTable(p.bars);
+  WindowInputs inputs = projectInputs(p);
+  TForm400 solver{Exchange(), [](const std::string& m) { std::cerr << m << "\n"; }};
+  const WallDesign design = designWallBars(inputs, table, p.mode, solver);
+
+  // The final calculation with the chosen bars typed in: its report is the result.
+  DesignModel model;
+  model.REBAR_LIST = table;
+  CalcRun run;
+  run.codeCheck = p.check;
+  try {
+    Button1Click(inputs, model, solver, run);
+  } catch (const CalcError&) {
+    for (const auto& l : run.report)
+      std::cout << l << "\n";
+    throw;
+  }
+  for (const auto& l : run.report)
+    std::cout << l << "\n";
+  std::cout << "配筋设计:\n";
+  for (int k = 1; k <= design.choice.NSTORY; ++k) {
+    const StoreyChoice& s = design.choice.STORY[static_cast<std::size_t>(k)];
+    std::cout << "地下室(" << k << ")层: 外侧 " << barText(s.outer.bars) << (s.outer.passes() ? "" : " ★★★")
+              << ", 内侧 " << barText(s.inner.bars) << (s.inner.passes() ? "" : " ★★★") << "\n";
+  }
+  for (const auto& m : design.messages)
+    std::cout << m << "\n";
+  if (p.check && run.check) {
+    std::cout << "\n";
+    for (const auto& l : codeCheckLines(*run.check, model))
+      std::cout << l << "\n";
+  }
+  std::cout.flush();
+  if (p.out) saveProject(*p.out, inputs);
+  return 0;
+}
+
+int exploreCommand(const std::vector<std::string>& args) {
+  Parsed p;
+  if (const auto why = parse(args, true, p)) return usage(*why);
+  if (!p.thickness) return usage("explore needs --thickness FROM:TO:STEP (mm)");
+  if (p.plot) {
+    const std::string ext = p.plot->extension().string();
+    if (ext != ".svg" && ext != ".png") return usage("--plot writes .svg or .png");
+  }
+  StudyOptions options;
+  options.perStorey = p.perStorey;
+  options.mode = p.mode;
+  options.priceConcrete = p.priceConcrete;
+  options.priceSteel = p.priceSteel;
+  try {
+    options.range = parseThicknessRange(*p.thickness);
+    candidateCount(options, 1); // the range and prices alone, before the file is read
+  } catch (const StudyOptionError& e) {
+    return usage(e.what());
+  }
+  const std::vector<std::string> table = barTable(p.bars);
+  const WindowInputs inputs = projectInputs(p);
+  StudyControl control;
+  control.threads = p.threads;
+  std::vector<StudyRow> rows;
+  try {
+    rows = runStudy(inputs, table, options, control);
+  } catch (const StudyOptionError& e) {
+    return usage(e.what());
+  }
+  for (const auto& l : studyTable(rows, options))
+    std::cout << l << "\n";
+  std::cout.flush();
+  if (p.csv) writeFileAtomic(*p.csv, studyCsv(rows));
+  if (p.plot) {
+    if (p.plot->extension() == ".svg") {
+      SvgCanvas c(kStudyPlotWidth, kStudyPlotHeight);
+      drawStudyPlot(rows, c);
+      c.save(*p.plot);
+    } else {
+      writeCanvasPng(*p.plot, kStudyPlotWidth, kStudyPlotHeight, [&](Canvas& c) { drawStudyPlot(rows, c); });
+    }
+  }
+  return 0;
+}

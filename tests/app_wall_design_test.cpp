@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/wall_design.h"
+#include "design/crack.h"
+#include "design/flexure.h"
+#include "design/rebar.h"
+#include "runsap/tform400.h"
+
+namespace {
+
+std::vector<std::string> fullTable() {
+  return loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines)
+    s += l + "\n";
+  return s;
+}
+
+// Whether a face with `bars` passes the classic checks, computed from the figures alone.
+bool classicPasses(const DesignModel& m, int k, bool outer, const tsb& bars) {
+  const TSTORY& s = m.STORY[static_cast<std::size_t>(k)];
+  const double h0 = s.T - m.ASC;
+  const FlexureFace f = flexureFace(h0, std::fabs(outer ? s.M2 : s.M3), outer ? s.KOUT : s.KIN, m.FC, m.FY, m.PMIN);
+  const CrackFace c = crackFace(s.T, h0, m.COVER, m.FT, std::fabs(outer ? s.MK2 : s.MK3), bars);
+  return f.solved && bars.area >= f.As && c.wmax < m.WLIM;
+}
+
+TEST(BarDesign, DefaultsGetTheLightestPassingRowsAndAReportWithoutFailures) {
+  const auto table = fullTable();
+  const std::vector<tsb> rows = barTableRows(table);
+  WindowInputs in;
+  TForm400 solver{Exchange()};
+  const WallDesign d = designWallBars(in, table, CodeMode::Classic, solver);
+  EXPECT_TRUE(d.choice.allPass());
+  EXPECT_TRUE(d.messages.empty());
+  EXPECT_EQ(in.ComboBox4, 1);
+
+  // Lightest: the chosen row passes and every row before it fails, checked with the moments of
+  // a separate analysis.
+  DesignModel m;
+  WindowInputs again;
+  analyseWall(again, m, solver);
+  for (int k = 1; k <= 4; ++k) {
+    for (const bool outer : {true, false}) {
+      const FaceChoice& f = outer ? d.choice.STORY[static_cast<std::size_t>(k)].outer
+                                  : d.choice.STORY[static_cast<std::size_t>(k)].inner;
+      EXPECT_TRUE(classicPasses(m, k, outer, f.bars)) << k << outer;
+      std::size_t r = 0;
+      while (rows[r].dim != f.bars.dim || rows[r].spacing != f.bars.spacing)
+        ++r;
+      for (std::size_t j = 0; j < r; ++j)
+        EXPECT_FALSE(classicPasses(m, k, outer, rows[j])) << "storey " << k << " row " << j;
+      EXPECT_EQ(barText(f.bars), outer ? in.*kOuterBarEdits[static_cast<std::size_t>(k - 1)]
+                                       : in.*kInnerBarEdits[static_cast<std::size_t>(k - 1)]);
+    }
+  }
+  // The automatic bars fail the crack check on the outer face of storeys 3 and 4; these do not.
+  EXPECT_NE(in.Edit16, "d12@200");
+
+  DesignModel final;
+  final.REBAR_LIST = table;
+  CalcRun run;
+  Button1Click(in, final, solver, run);
+  EXPECT_EQ(joined(run.report).find("★★★"), std::string::npos) << joined(run.report);
+  EXPECT_FALSE(run.barsWritten);
+}
+
+TEST(BarDesign, AWallTooThinForTheTableIsToldTheThicknessThatPasses) {
+  const auto table = fullTable();
+  WindowInputs in;
+  for (auto e : kThicknessEdits)
+    in.*e = "160";
+  const WindowInputs before = in;
+  TForm400 solver{Exchange()};
+  const WallDesign d = designWallBars(in, table, CodeMode::Classic, solver);
+  ASSERT_FALSE(d.choice.allPass());
+  ASSERT_TRUE(d.thickerWall.has_value());
+  EXPECT_GT(*d.thickerWall, 160);
+  EXPECT_EQ(*d.thickerWall % 10, 0);
+  const std::string text = joined(d.messages);
+  EXPECT_NE(text.find("过薄"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::to_string(*d.thickerWall) + " mm"), std::string::npos) << text;
+
+  // The thickness found passes, and 10 mm less does not.
+  for (const int t : {*d.thickerWall, *d.thickerWall - 10}) {
+    WindowInputs w = before;
+    for (auto e : kThicknessEdits)
+      w.*e = std::to_string(t);
+    DesignModel m;
+    EXPECT_EQ(chooseWallBars(w, m, barTableRows(table), CodeMode::Classic, solver).allPass(), t == *d.thickerWall) << t;
+  }
+}
+
+} // namespace

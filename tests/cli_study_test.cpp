@@ -1,0 +1,120 @@
+// 配筋设计 and 墙厚比选 through the command line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/project_file.h"
+#include "cli_run.h"
+
+namespace fs = std::filesystem;
+using clirun::readFile;
+using clirun::runCli;
+using clirun::Result;
+using clirun::Scratch;
+
+namespace {
+
+const fs::path kSource = TERVALIN_SOURCE_DIR;
+const std::string kBars = "--bars '" + (kSource / "data/rebar_data.dat").string() + "'";
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text.substr(3)); // BOM
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> f;
+    std::istringstream ls(line);
+    std::string field;
+    while (std::getline(ls, field, ','))
+      f.push_back(field);
+    rows.push_back(f);
+  }
+  return rows;
+}
+
+} // namespace
+
+TEST(CliDesign, DefaultsGiveAReportWithoutFailuresAndWriteOnlyWithO) {
+  Scratch s("design");
+  const Result r = runCli("design " + kBars, s.dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("★★★"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("配筋设计:"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(s.dir));
+
+  const Result w = runCli("design " + kBars + " -o wall.twall", s.dir);
+  ASSERT_EQ(w.status, 0) << w.err;
+  EXPECT_EQ(w.out, r.out);
+  const WindowInputs saved = loadProject(s.dir / "wall.twall");
+  EXPECT_EQ(saved.ComboBox4, 1);
+  // The saved project reproduces the report as it stands.
+  const Result again = runCli("calc wall.twall " + kBars, s.dir);
+  EXPECT_EQ(again.out + "配筋设计:", r.out.substr(0, r.out.find("配筋设计:") + std::string("配筋设计:").size()));
+}
+
+TEST(CliDesign, CurrentCodeBarsPassTheCurrentCheckToo) {
+  Scratch s("design-current");
+  const Result r = runCli("design " + kBars + " --code current --check", s.dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("★★★"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("现行规范校核: 全部满足"), std::string::npos) << r.out;
+}
+
+TEST(CliExplore, DefaultsListCheapestPassingFirstWithCsvAndPlot) {
+  Scratch s("explore");
+  const Result r = runCli("explore " + kBars + " --thickness 250:600:50 --csv u.csv --plot u.svg", s.dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto rows = csvRows(readFile(s.dir / "u.csv"));
+  ASSERT_EQ(rows.size(), 9u); // heading + 8 candidates
+  const std::size_t cost = rows[0].size() - 3, pass = rows[0].size() - 2;
+  ASSERT_EQ(rows[1][pass], "是");
+  bool failing = false;
+  for (std::size_t i = 2; i < rows.size(); ++i) {
+    if (rows[i][pass] == "否") failing = true;
+    if (rows[i][pass] == "是") {
+      EXPECT_FALSE(failing) << "passing row " << i << " after a failing one";
+      EXPECT_LE(std::stod(rows[i - 1][cost]), std::stod(rows[i][cost])) << i;
+    }
+  }
+  const std::string svg = readFile(s.dir / "u.svg");
+  EXPECT_EQ(svg.rfind("<svg", 0) == 0 || svg.find("<svg") != std::string::npos, true);
+  EXPECT_NE(r.out.find("通过"), std::string::npos);
+
+  const Result p = runCli("explore " + kBars + " --thickness 250:600:50 --per-storey --csv p.csv", s.dir);
+  ASSERT_EQ(p.status, 0) << p.err;
+  const auto prow = csvRows(readFile(s.dir / "p.csv"));
+  ASSERT_GT(prow.size(), rows.size());
+  EXPECT_EQ(prow[1][pass], "是");
+  EXPECT_LE(std::stod(prow[1][cost]), std::stod(rows[1][cost]));
+}
+
+TEST(CliExplore, BadInputNamesTheOption) {
+  Scratch s("explore-bad");
+  struct Case {
+    const char* args;
+    int status;
+    const char* names;
+  };
+  const Case cases[] = {
+      {"--thickness 600:250:50", 2, "--thickness"},
+      {"--thickness 250:600:0", 2, "--thickness"},
+      {"--thickness 250:600:-10", 2, "--thickness"},
+      {"--thickness 250:600", 2, "--thickness"},
+      {"--thickness 1:100000:1 --per-storey", 2, "--thickness"},
+      {"--thickness 1:200000:1", 2, "--thickness"},
+      {"--thickness 250:600:50 --price-concrete 0", 2, "--price-concrete"},
+      {"--thickness 250:600:50 --price-steel -5", 2, "--price-steel"},
+      {"--thickness 20:600:50", 1, "--thickness"},
+      {"--thickness 250:600:50 --plot a.pdf", 2, "--plot"},
+  };
+  for (const Case& c : cases) {
+    const Result r = runCli(std::string("explore ") + kBars + " " + c.args + " --csv x.csv", s.dir);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.names), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_FALSE(fs::exists(s.dir / "x.csv")) << c.args;
+  }
+}

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/project_file.h"
+#include "design/rebar.h"
+#include "runsap/tform400.h"
+#include "solver_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using solvertest::ScratchDir;
+
+struct Outcome {
+  std::vector<std::string> report;
+  WindowInputs inputs;
+  std::string error;
+  std::vector<double> reactions;
+};
+
+// The classic calculation, and with `check` the current code's passes too.
+Outcome calculate(WindowInputs in, TForm400& solver, bool check = false) {
+  Outcome o;
+  DesignModel m;
+  m.REBAR_LIST = loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
+  CalcRun run;
+  run.codeCheck = check;
+  try {
+    Button1Click(in, m, solver, run);
+  } catch (const std::exception& e) {
+    o.error = e.what();
+  }
+  o.report = run.report;
+  o.inputs = in;
+  for (const auto& r : run.reactions) {
+    o.reactions.push_back(r.R);
+    o.reactions.push_back(r.M);
+  }
+  return o;
+}
+
+// Walls of every kind: storey counts, water in every storey or below the base, all restraints,
+// thin and unequal walls, both bar modes, and some that stop with an error.
+std::vector<WindowInputs> generatedWalls() {
+  std::vector<WindowInputs> walls;
+  for (int i = 0; i < 300; ++i) {
+    WindowInputs w;
+    w.ComboBox9 = i % 2;
+    w.ComboBox1 = (i / 2) % 4;
+    w.ComboBox10 = (i / 8) % 2;
+    w.ComboBox4 = (i % 7 == 3) ? 1 : 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      w.*kTopFixCombos[k] = static_cast<int>((i / 3 + k) % 3);
+      w.*kThicknessEdits[k] = std::to_string(200 + ((i * 37 + 60 * k) % 500));
+      w.*kHeightEdits[k] = std::to_string(2800 + ((i * 53 + 400 * k) % 3000));
+    }
+    w.Edit9 = std::to_string((i * 613) % 17000);
+    w.Edit8 = std::to_string((i * 131) % 1500);
+    w.Edit4 = std::to_string(i % 15);
+    w.Edit35 = std::to_string(i % 4);
+    walls.push_back(w);
+  }
+  return walls;
+}
+
+std::vector<WindowInputs> exampleWalls() {
+  std::vector<WindowInputs> walls{WindowInputs{}};
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(TERVALIN_SOURCE_DIR) / "examples")) {
+    if (e.path().extension() == ".twall") walls.push_back(loadProject(e.path()));
+  }
+  return walls;
+}
+
+TEST(CalculationInMemory, GivesTheReportsOfTheFileExchangeByteForByte) {
+  std::vector<WindowInputs> walls = exampleWalls();
+  ASSERT_GE(walls.size(), 4u);
+  const auto generated = generatedWalls();
+  walls.insert(walls.end(), generated.begin(), generated.end());
+
+  ScratchDir dir;
+  TForm400 files(dir.path());
+  TForm400 memory{Exchange()};
+  int errors = 0;
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    const Outcome a = calculate(walls[i], files);
+    const Outcome b = calculate(walls[i], memory);
+    EXPECT_EQ(a.report, b.report) << "wall " << i;
+    EXPECT_EQ(a.error, b.error) << "wall " << i;
+    EXPECT_EQ(a.reactions, b.reactions) << "wall " << i;
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(a.inputs.*kOuterBarEdits[k], b.inputs.*kOuterBarEdits[k]) << "wall " << i;
+      EXPECT_EQ(a.inputs.*kInnerBarEdits[k], b.inputs.*kInnerBarEdits[k]) << "wall " << i;
+    }
+    errors += a.error.empty() ? 0 : 1;
+  }
+  // The generated set must reach the error paths too, but mostly calculate.
+  EXPECT_GT(errors, 0);
+  EXPECT_LT(errors, static_cast<int>(walls.size()) / 2);
+}
+
+TEST(CalculationInMemory, WritesNoFileAndKeepsTheTextsTheFilesWouldHold) {
+  ScratchDir dir;
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  TForm400 memory{Exchange()};
+  const Outcome o = calculate(WindowInputs{}, memory, true);
+  fs::current_path(before);
+  ASSERT_EQ(o.error, "");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+
+  TForm400 files(dir.path());
+  calculate(WindowInputs{}, files);
+  EXPECT_EQ(solvertest::crlf(memory.exchange().model()), solvertest::readBytes(dir / "input.txt"));
+  EXPECT_EQ(solvertest::crlf(memory.exchange().result()), solvertest::readBytes(dir / "output.txt"));
+}
+
+} // namespace
