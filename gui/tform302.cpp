@@ -23,6 +23,8 @@
 
 #include "base/calc_error.h"
 #include "app/driver.h"
+#include "gui/code_check_dialog.h"
+#include "report/code_check_report.h"
 #include "app/finished_calc.h"
 #include "paint/calc_sheet.h"
 #include "paint/painter_canvas.h"
@@ -41,6 +43,12 @@
 #endif
 
 namespace {
+
+// The check's edits live in its dialog.
+constexpr std::pair<const char*, std::string WindowInputs::*> kCodeCheckEdits[] = {
+    {"EditPsiQ", &WindowInputs::EditPsiQ},
+    {"EditGammaGCode", &WindowInputs::EditGammaGCode},
+    {"EditGammaQCode", &WindowInputs::EditGammaQCode}};
 
 constexpr int kClientWidth = 1125;
 constexpr int kClientHeight = 775;
@@ -154,6 +162,17 @@ void TForm302::buildMenu() {
   exportPdf_->setEnabled(false); // until a calculation runs to the end
   fileMenu->addSeparator();
   fileMenu->addAction(QStringLiteral("退出"), this, &QWidget::close);
+
+  codeCheck_ = std::make_unique<CodeCheckDialog>(nullptr);
+  connect(codeCheck_.get(), &CodeCheckDialog::recalculate, this, &TForm302::Button1Click);
+  QMenu* checkMenu = menuBar()->addMenu(QStringLiteral("校核"));
+  QAction* check = checkMenu->addAction(QStringLiteral("现行规范校核…"), this, [this] {
+    codeCheck_->show();
+    codeCheck_->raise();
+    codeCheck_->activateWindow();
+  });
+  check->setObjectName("Action_CodeCheck");
+  check->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
 }
 
 WindowInputs TForm302::readInputs() const {
@@ -164,6 +183,8 @@ WindowInputs TForm302::readInputs() const {
     if (auto* c = findChild<QComboBox*>(f.name)) in.*(f.member) = c->currentIndex();
   in.ComboBox2 = toStd(concreteCombo_->currentText());
   in.ComboBox3 = toStd(steelCombo_->currentText());
+  for (auto [name, member] : kCodeCheckEdits)
+    in.*member = toStd(codeCheck_->findChild<QLineEdit*>(name)->text());
   return in;
 }
 
@@ -183,11 +204,14 @@ void TForm302::writeInputs(const WindowInputs& in) {
     if (auto* c = findChild<QComboBox*>(f.name)) c->setCurrentIndex(in.*(f.member));
   concreteCombo_->setCurrentIndex(concrete);
   steelCombo_->setCurrentIndex(steel);
+  for (auto [name, member] : kCodeCheckEdits)
+    codeCheck_->findChild<QLineEdit*>(name)->setText(fromStd(in.*member));
 }
 
 void TForm302::Button1Click() {
   WindowInputs in = readInputs();
   CalcRun run;
+  run.codeCheck = true;
   run.loadCanvas = loadCanvas_.get();
   run.momentCanvas = momentCanvas_.get();
   QString error;
@@ -230,6 +254,14 @@ void TForm302::Button1Click() {
     lastCalc_.reset();
   }
   exportPdf_->setEnabled(lastCalc_ != nullptr);
+  if (lastCalc_ && lastCalc_->run.check) {
+    const CodeCheck& check = *lastCalc_->run.check;
+    codeCheck_->showCheck(codeCheckLines(check, model_));
+    statusBar()->showMessage(fromStd(codeCheckVerdict(check)));
+  } else {
+    codeCheck_->showNoCheck(QStringLiteral("计算未完成，没有校核结果。"));
+    statusBar()->clearMessage();
+  }
   if (!error.isEmpty()) showError(error);
 }
 

@@ -13,6 +13,7 @@
 #include "base/design_model.h"
 #include "app/window_inputs.h"
 
+class CodeCheckDialog;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -106,4 +107,7 @@ private:
   QAction* exportPdf_ = nullptr;
   QAction* saveLoad_ = nullptr;
   QAction* saveMoment_ = nullptr;
+  // Non-modal, follows every calculation; a window of its own, so the main window's controls
+  // stay as they are.
+  std::unique_ptr<CodeCheckDialog> codeCheck_;
 };

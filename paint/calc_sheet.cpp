@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/calc_error.h"
+#include "paint/code_check_sheet.h"
 #include "paint/painter_canvas.h"
 #include "paint/pictures.h"
 #include "paint/sheet_layout.h"
@@ -279,6 +280,7 @@ void writeCalcSheet(const std::filesystem::path& pdf, const FinishedCalc& calc) 
   diagramSection(layout, calc.model);
   reactionSection(layout, calc.model, calc.run.reactions);
   reportSection(layout, calc.run.report);
+  if (calc.run.check) codeCheckSection(layout, calc.model, *calc.run.check);
 
   const QString project = calc.projectName.empty() ? QStringLiteral("（窗口默认值）") : q(calc.projectName);
   QPainter p;
