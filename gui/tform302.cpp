@@ -25,6 +25,8 @@
 
 #include "base/calc_error.h"
 #include "app/driver.h"
+#include "gui/code_check_dialog.h"
+#include "report/code_check_report.h"
 #include "app/finished_calc.h"
 #include "paint/calc_sheet.h"
 #include "paint/diagram_image.h"
@@ -44,6 +46,12 @@
 #endif
 
 namespace {
+
+// The check's edits live in its dialog.
+constexpr std::pair<const char*, std::string WindowInputs::*> kCodeCheckEdits[] = {
+    {"EditPsiQ", &WindowInputs::EditPsiQ},
+    {"EditGammaGCode", &WindowInputs::EditGammaGCode},
+    {"EditGammaQCode", &WindowInputs::EditGammaQCode}};
 
 constexpr int kClientWidth = 1125;
 constexpr int kClientHeight = 775;
@@ -201,6 +209,17 @@ void TForm302::buildMenu() {
   QAction* quit = fileMenu->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
   quit->setObjectName("Action_Quit");
   quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  codeCheck_ = std::make_unique<CodeCheckDialog>(nullptr);
+  connect(codeCheck_.get(), &CodeCheckDialog::recalculate, this, &TForm302::Button1Click);
+  QMenu* checkMenu = menuBar()->addMenu(QStringLiteral("校核(&C)"));
+  QAction* check = checkMenu->addAction(QStringLiteral("现行规范校核(&K)…"), this, [this] {
+    codeCheck_->show();
+    codeCheck_->raise();
+    codeCheck_->activateWindow();
+  });
+  check->setObjectName("Action_CodeCheck");
+  check->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
 }
 
 WindowInputs TForm302::readInputs() const {
@@ -213,6 +232,8 @@ WindowInputs TForm302::readInputs() const {
   in.ComboBox3 = toStd(steelCombo_->currentText());
   for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
     in.*kTitleEdits[i] = titleBlock_[i];
+  for (auto [name, member] : kCodeCheckEdits)
+    in.*member = toStd(codeCheck_->findChild<QLineEdit*>(name)->text());
   return in;
 }
 
@@ -235,6 +256,8 @@ void TForm302::writeInputs(const WindowInputs& in) {
   for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
     titleBlock_[i] = in.*kTitleEdits[i];
   inputsChanged(); // the title block has no control of its own to signal the change
+  for (auto [name, member] : kCodeCheckEdits)
+    codeCheck_->findChild<QLineEdit*>(name)->setText(fromStd(in.*member));
 }
 
 void TForm302::Button1Click() {
@@ -247,6 +270,7 @@ void TForm302::Button1Click() {
     return;
   }
   CalcRun run;
+  run.codeCheck = true;
   run.loadCanvas = loadCanvas_.get();
   run.momentCanvas = momentCanvas_.get();
   QString error, control;
@@ -304,6 +328,14 @@ void TForm302::Button1Click() {
     lastCalc_ = std::make_unique<LastCalc>(LastCalc{in, model_, std::move(run), source});
   } else {
     lastCalc_.reset();
+  }
+  if (lastCalc_ && lastCalc_->run.check) {
+    const CodeCheck& check = *lastCalc_->run.check;
+    codeCheck_->showCheck(codeCheckLines(check, model_));
+    statusBar()->showMessage(fromStd(codeCheckVerdict(check)));
+  } else {
+    codeCheck_->showNoCheck(QStringLiteral("计算未完成，没有校核结果。"));
+    statusBar()->clearMessage();
   }
   inputsChanged();
   if (!error.isEmpty()) {

@@ -17,6 +17,7 @@
 #include "base/design_model.h"
 #include "app/window_inputs.h"
 
+class CodeCheckDialog;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -158,4 +159,7 @@ private:
   QStringList barTablePlaces_;      // where the bar table was looked for
   bool singularSeen_ = false;
   std::array<std::string, 6> titleBlock_; // 工程名称 … 日期, kept with the project
+  // Non-modal, follows every calculation; a window of its own, so the main window's controls
+  // stay as they are.
+  std::unique_ptr<CodeCheckDialog> codeCheck_;
 };

@@ -11,6 +11,7 @@
 #include "base/calc_error.h"
 #include "base/platform.h"
 #include "base/textfile.h"
+#include "paint/code_check_sheet.h"
 #include "paint/painter_canvas.h"
 #include "paint/pictures.h"
 #include "paint/sheet_layout.h"
@@ -358,6 +359,7 @@ void writeCalcSheet(const std::filesystem::path& pdf, const FinishedCalc& calc) 
   reactionSection(layout, calc.model, calc.run.reactions);
   summarySection(layout, calc);
   reportSection(layout, calc.run.report);
+  if (calc.run.check) codeCheckSection(layout, calc.model, *calc.run.check);
 
   const QString project = calc.projectName.empty() ? QStringLiteral("未保存的输入") : q(calc.projectName);
   QPainter p;

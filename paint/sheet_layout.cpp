@@ -98,6 +98,7 @@ void placeTable(SheetLayout& layout, const SheetTable& table, double x, double w
         const double w = table.columns[c] * width;
         const auto i = static_cast<qsizetype>(c);
         const QString text = i < cells.size() ? cells[i] : QString();
+        p.setPen(text.contains(QStringLiteral("★★★")) ? QColor(220, 0, 0) : QColor(Qt::black));
         const int align = (c == 0 && !header ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
         p.drawText(QRectF(cx + pad, y + pad, w - 2 * pad, h - 2 * pad), align | kWrap, text);
         cx += w;

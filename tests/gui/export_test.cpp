@@ -97,7 +97,9 @@ TEST_F(WindowTest, CalculationSheetOfTheDefaultsHoldsTheWholeReportOnNumberedPag
   for (const char* s :
        {"Tervalin", "未保存的输入", "地下室侧壁计算参数", "混凝土与钢筋材料", "荷载组合系数(基本组合)",
         "地下室层高数据", "配筋调整", "地面附加恒载PD(kN/m2)", "地下室四层", "d22@200", "地下室(1)层顶板",
-        "地下室(4)层顶板", "基础底板", "荷载图(kN/m)", "弯矩图(kNm)", "196.34"})
+        "地下室(4)层顶板", "基础底板", "荷载图(kN/m)", "弯矩图(kNm)", "196.34",
+        // the current-code check after the report
+        "五、现行规范校核", "GB 50010 7.1.2", "GB 50010 6.3.3", "不满足★★★", "与经典算法的差异:"})
     EXPECT_TRUE(text.contains(squeezed(QString::fromUtf8(s)))) << s;
 
   // Diagrams and schematic are vectors, and every font travels with the file.

@@ -1,0 +1,61 @@
+#include <QAction>
+#include <QApplication>
+#include <QStatusBar>
+
+#include "app/driver.h"
+#include "design/rebar.h"
+#include "runsap/tform400.h"
+#include "tests/gui/window_fixture.h"
+
+namespace {
+
+QWidget* checkDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "CodeCheckDialog") return w;
+  return nullptr;
+}
+
+} // namespace
+
+TEST_F(WindowTest, CodeCheckFollowsEachCalculationInItsOwnWindow) {
+  start();
+  calculate();
+  EXPECT_TRUE(messages().isEmpty());
+
+  // The status bar counts what the core counts for the same inputs.
+  QTemporaryDir dir;
+  WindowInputs in;
+  DesignModel m;
+  m.REBAR_LIST = loadRebarTable(TERVALIN_SOURCE_DIR "/data/rebar_data.dat");
+  TForm400 solver(dir.path().toStdString());
+  CalcRun run;
+  run.codeCheck = true;
+  Button1Click(in, m, solver, run);
+  const QString count = QStringLiteral("现行规范校核: %1 项不满足").arg(run.check->failures());
+  EXPECT_EQ(form->statusBar()->currentMessage(), count);
+
+  get<QAction>("Action_CodeCheck")->trigger();
+  QWidget* dialog = checkDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isModal());
+  auto* memo = dialog->findChild<QPlainTextEdit*>("MemoCodeCheck");
+  EXPECT_TRUE(memo->toPlainText().startsWith("现行规范校核\n"));
+  EXPECT_TRUE(memo->toPlainText().contains(count));
+
+  // A bad input of the check: a message naming it, and no check shown.
+  dialog->findChild<QLineEdit*>("EditPsiQ")->setText("1.5");
+  calculate();
+  const QStringList shown = messages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains("ψq")) << shown[0].toStdString();
+  EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
+
+  // The three inputs travel with the project file.
+  dialog->findChild<QLineEdit*>("EditPsiQ")->setText("0.6");
+  ASSERT_TRUE(form->saveProjectFile(workPath("check.twall")));
+  form->writeInputs(WindowInputs{});
+  EXPECT_EQ(dialog->findChild<QLineEdit*>("EditPsiQ")->text(), "0.5");
+  ASSERT_TRUE(form->openProjectFile(workPath("check.twall")));
+  EXPECT_EQ(dialog->findChild<QLineEdit*>("EditPsiQ")->text(), "0.6");
+}
