@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/calc_error.h"
 #include "design/rebar.h"
@@ -44,7 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string table = eol == std::string::npos ? std::string() : input.substr(eol + 1);
   const auto file = fuzzing::writeInput("rebar_data.dat", reinterpret_cast<const std::uint8_t*>(table.data()), table.size());
-  const auto lines = loadRebarTable(file.string());
+  std::vector<std::string> lines;
+  try {
+    lines = loadRebarTable(file.string());
+  } catch (const CalcError&) {
+    return 0; // a table refused on loading names its fault; nothing to look up
+  }
   for (int a : {INT_MIN, -1, 0, 1, 94, 565, 1131, 4000, 100000, INT_MAX, parsed.area}) {
     tsb sb;
     try {
