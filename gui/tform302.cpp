@@ -26,6 +26,7 @@
 #include "base/calc_error.h"
 #include "app/driver.h"
 #include "gui/code_check_dialog.h"
+#include "gui/thickness_study_dialog.h"
 #include "report/code_check_report.h"
 #include "app/finished_calc.h"
 #include "paint/calc_sheet.h"
@@ -156,6 +157,8 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
     setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
 
   buildFeedback();
+  for (QLineEdit* e : edits_)
+    e->installEventFilter(this);
   inputsChanged();
   FormCreate();
   // The solver comes right after the window; its one message is shown modally.
@@ -212,6 +215,7 @@ void TForm302::buildMenu() {
 
   codeCheck_ = std::make_unique<CodeCheckDialog>(nullptr);
   connect(codeCheck_.get(), &CodeCheckDialog::recalculate, this, &TForm302::Button1Click);
+  buildDesignMenu();
   QMenu* checkMenu = menuBar()->addMenu(QStringLiteral("校核(&C)"));
   QAction* check = checkMenu->addAction(QStringLiteral("现行规范校核(&K)…"), this, [this] {
     codeCheck_->show();
@@ -412,6 +416,11 @@ void TForm302::ComboBox9Change() {
 void TForm302::Image4Click() { openUrl(QUrl(QStringLiteral(TERVALIN_WEB_URL))); }
 
 bool TForm302::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl+Z in an edit with nothing of its own to undo undoes the last 配筋设计.
+  if (event->type() == QEvent::ShortcutOverride && undoDesign_->isEnabled() &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+    if (auto* e = qobject_cast<QLineEdit*>(watched); e != nullptr && !e->isUndoAvailable()) return true;
+  }
   if (watched->objectName() == QLatin1String("Image4") && event->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(event);
     if (me->button() == Qt::LeftButton && static_cast<QWidget*>(watched)->rect().contains(me->position().toPoint())) {

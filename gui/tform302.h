@@ -18,6 +18,7 @@
 #include "app/window_inputs.h"
 
 class CodeCheckDialog;
+class ThicknessStudyDialog;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -29,6 +30,7 @@ class QScrollArea;
 class PainterCanvas;
 class TForm400;
 struct CalcRun;
+struct StudyRow;
 
 // The main window: every input of the calculation, the report memo and the two diagrams.
 // Owns the one design model and the one frame solver of the program.
@@ -91,6 +93,12 @@ public slots:
   void ComboBox1Change();
   void ComboBox9Change();
   void Image4Click();
+  // 配筋设计(满足裂缝): bars that pass every check into the bar edits, 手动, then 计算.
+  void designBarsAction();
+  // Back to the bars and bar mode before the last design.
+  void undoDesignAction();
+  // 采用 of the study: its thicknesses and bars into the edits, then 计算.
+  void adoptStudyRow(const StudyRow& row);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +129,8 @@ private:
   QString barTableMissingMessage() const;
   std::pair<QString, QString> singularAdvice() const; // advice, control to focus
   void saveDiagramAction(const QString& image);
+  void buildDesignMenu();
+  void updateUndoDesign();
 
   DesignModel model_;
   std::unique_ptr<TForm400> Form400_;
@@ -162,4 +172,13 @@ private:
   // Non-modal, follows every calculation; a window of its own, so the main window's controls
   // stay as they are.
   std::unique_ptr<CodeCheckDialog> codeCheck_;
+  // The bars before and after the last 配筋设计; its undo holds while the edits show the design.
+  struct BarUndo {
+    std::array<std::string, 8> before, after; // outer storeys 1..4, then inner
+    int beforeMode = 0;                        // ComboBox4
+  };
+  std::optional<BarUndo> barUndo_;
+  QAction* undoDesign_ = nullptr;
+  QAction* designCurrentCode_ = nullptr; // checked: the bars must also pass the current code
+  std::unique_ptr<ThicknessStudyDialog> study_;
 };

@@ -65,6 +65,7 @@ void TForm302::inputsChanged() {
   exportPdf_->setEnabled(lastCalc_ != nullptr); // stale: the action recalculates first
   saveLoad_->setEnabled(loadDrawn_.has_value() && !stale);
   saveMoment_->setEnabled(momentDrawn_.has_value() && !stale);
+  updateUndoDesign();
   updateTitle();
 }
 
