@@ -53,17 +53,17 @@ public:
     const int group = section / std::max(storeys_, 1), k = section % std::max(storeys_, 1) + 1;
     switch (section < 3 * storeys_ ? group : 3 + section - 3 * storeys_) {
     case 0:
-      return QStringLiteral("%1层墙厚(mm)").arg(k);
+      return QStringLiteral("%1层\n墙厚(mm)").arg(k);
     case 1:
-      return QStringLiteral("%1层外侧").arg(k);
+      return QStringLiteral("%1层\n外侧").arg(k);
     case 2:
-      return QStringLiteral("%1层内侧").arg(k);
+      return QStringLiteral("%1层\n内侧").arg(k);
     case 3:
-      return QStringLiteral("混凝土(m³/m)");
+      return QStringLiteral("混凝土\n(m³/m)");
     case 4:
-      return QStringLiteral("钢筋(kg/m)");
+      return QStringLiteral("钢筋\n(kg/m)");
     case 5:
-      return QStringLiteral("造价(元/m)");
+      return QStringLiteral("造价\n(元/m)");
     default:
       return QStringLiteral("结论");
     }
@@ -149,6 +149,7 @@ ThicknessStudyDialog::ThicknessStudyDialog(std::function<WindowInputs()> inputs,
   priceSteel_ = price("StudyPriceSteel", defaults.priceSteel);
 
   auto* form = new QFormLayout;
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   form->addRow(QStringLiteral("墙厚范围(mm)"), range);
   form->addRow(QString(), perStorey_);
   form->addRow(QStringLiteral("验算"), mode_);
@@ -182,7 +183,7 @@ ThicknessStudyDialog::ThicknessStudyDialog(std::function<WindowInputs()> inputs,
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->setDefaultSectionSize(22);
   table_->horizontalHeader()->setStretchLastSection(true);
-  table_->setMinimumSize(900, 320);
+  table_->setMinimumSize(640, 240);
 
   adoptButton_ = new QPushButton(QStringLiteral("采用"), this);
   adoptButton_->setObjectName("ButtonAdopt");
@@ -210,6 +211,7 @@ ThicknessStudyDialog::ThicknessStudyDialog(std::function<WindowInputs()> inputs,
     if (!picked.isEmpty() && !running()) emit adopt(model_->rows()[static_cast<std::size_t>(picked.front().row())]);
   });
   setRunning(false);
+  resize(1200, 600); // four storeys' columns side by side
 }
 
 ThicknessStudyDialog::~ThicknessStudyDialog() { cancel(); }

@@ -12,3 +12,4 @@ shot() { # scale output
 shot 1 "$docs/screenshot.png"
 QT_QPA_PLATFORM=offscreen "$build/tervalin_screenshot" 1500 0 "$docs/load-diagram.png" "$docs/moment-diagram.png"
 shot 1.5 "$docs/screenshot-150.png"
+QT_QPA_PLATFORM=offscreen "$build/tervalin_screenshot" study "$docs/thickness-study.png"

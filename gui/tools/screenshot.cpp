@@ -1,19 +1,48 @@
 // Shows the window after one calculation on the default inputs and keeps it open for a few
 // seconds, so a screen grab (import -window root) can record it. Used for the pictures in docs/;
 // run under QT_SCALE_FACTOR to see the window at 125 % or 150 %.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 
 #include "gui/tform302.h"
+#include "gui/thickness_study_dialog.h"
 #include "gui/translations.h"
+
+namespace {
+
+// `study OUT.png`: the 墙厚比选 window after a study of the default wall, grabbed into OUT.png.
+int studyShot(QApplication& app, const QString& file) {
+  TForm302 form;
+  form.show();
+  form.findChild<QAction*>("Action_ThicknessStudy")->trigger();
+  ThicknessStudyDialog* dialog = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "ThicknessStudyDialog") dialog = qobject_cast<ThicknessStudyDialog*>(w);
+  if (dialog == nullptr) return 1;
+  dialog->findChild<QSpinBox*>("StudyStart")->setValue(150); // a wall too thin shows its failing check
+  dialog->start();
+  auto* poll = new QTimer(&app);
+  QObject::connect(poll, &QTimer::timeout, &app, [&] {
+    if (dialog->running()) return;
+    poll->stop();
+    QTimer::singleShot(200, &app, [&] { app.exit(dialog->grab().save(file) ? 0 : 1); });
+  });
+  poll->start(50);
+  return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tervalin");
   loadQtChineseTranslations(app);
+  if (argc > 2 && QString(argv[1]) == QLatin1String("study")) return studyShot(app, QString::fromLocal8Bit(argv[2]));
   TForm302 form;
   // Optional second argument: the wall type to show (0 out of the ground, 1 fully buried).
   if (argc > 2) form.findChild<QComboBox*>("ComboBox9")->setCurrentIndex(QString(argv[2]).toInt());
