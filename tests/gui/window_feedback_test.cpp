@@ -85,3 +85,59 @@ TEST(QtTexts, StandardButtonsAndDialogsSpeakChinese) {
   EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
   EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
 }
+
+// A value the core refuses: one message naming the field, that field focused and marked, nothing
+// calculated, nothing lost; the next good press clears the mark.
+TEST_F(WindowTest, RangeErrorsNameFocusAndMarkTheFieldAndKeepTheResults) {
+  struct Case {
+    const char* edit;
+    const char* text;
+    const char* named;
+  };
+  start();
+  calculate();
+  ASSERT_TRUE(messages().isEmpty());
+  const QString report = memo();
+  for (const Case& c : {Case{"Edit1", "-18", "填土的重度"}, Case{"Edit10", "0", "地下室二层"},
+                        Case{"Edit29", "1.5", "Ka"}, Case{"Edit31", "0", "γQ"}}) {
+    SCOPED_TRACE(c.edit);
+    const QString typed = edit(c.edit)->text();
+    edit(c.edit)->setText(c.text);
+    calculate();
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.named))) << shown[0].toStdString();
+    EXPECT_EQ(form->focusWidget(), edit(c.edit));
+    EXPECT_TRUE(edit(c.edit)->styleSheet().contains("background")) << "marked";
+    EXPECT_EQ(edit(c.edit)->text(), c.text) << "what was typed stays";
+    EXPECT_EQ(memo(), report) << "nothing calculated";
+    edit(c.edit)->setText(typed);
+  }
+  calculate();
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_TRUE(edit("Edit31")->styleSheet().isEmpty());
+}
+
+// Storeys beyond the chosen count are neither checked nor used: bad text, a zero thickness and a
+// zero height in storey 4 do not stop a one-storey wall, and its report is the one of clean rows.
+TEST_F(WindowTest, BadValuesInHiddenStoreyRowsAreIgnored) {
+  start();
+  combo("ComboBox1")->setCurrentIndex(0);
+  calculate();
+  ASSERT_TRUE(messages().isEmpty());
+  const QString clean = memo();
+  edit("Edit13")->setText("0");
+  edit("Edit14")->setText("abc");
+  edit("Edit17")->setText("d12@0");
+  edit("Edit11")->setText("-5");
+  calculate();
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(memo(), clean);
+
+  // The same rows count again once shown.
+  combo("ComboBox1")->setCurrentIndex(3);
+  calculate();
+  const QStringList shown = messages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains(QString::fromUtf8("地下室三层"))) << shown[0].toStdString();
+}
