@@ -5,13 +5,13 @@
 
 void writeSvgExports(const ExportRequest& req, const FinishedCalc& calc) {
   if (req.loadSvg) {
-    SvgCanvas c(kLoadDiagramWidth, kDiagramHeight);
-    DRAW_MODEL(calc.model, c);
+    SvgCanvas c(exportedDiagramWidth(Diagram::Load), kDiagramHeight);
+    drawExportedDiagram(calc.model, Diagram::Load, c);
     c.save(*req.loadSvg);
   }
   if (req.momentSvg) {
-    SvgCanvas c(kMomentDiagramWidth, kDiagramHeight);
-    DRAW_MOMENT(calc.model, c);
+    SvgCanvas c(exportedDiagramWidth(Diagram::Moment), kDiagramHeight);
+    drawExportedDiagram(calc.model, Diagram::Moment, c);
     c.save(*req.momentSvg);
   }
 }

@@ -495,15 +495,13 @@ bool TForm302::saveDiagram(const QString& image, const QString& file) {
   const QString suffix = QFileInfo(file).suffix().toLower();
   try {
     if (suffix == QLatin1String("svg")) {
-      SvgCanvas svg(load ? kLoadDiagramWidth : kMomentDiagramWidth, kDiagramHeight);
-      if (load)
-        DRAW_MODEL(*drawn, svg);
-      else
-        DRAW_MOMENT(*drawn, svg);
+      const Diagram which = load ? Diagram::Load : Diagram::Moment;
+      SvgCanvas svg(exportedDiagramWidth(which), kDiagramHeight);
+      drawExportedDiagram(*drawn, which, svg);
       svg.save(toPath(file));
     } else if (suffix == QLatin1String("png")) {
       // Redrawn as vectors at report resolution rather than the window's few pixels.
-      writePng(diagramImage(*drawn, load ? Diagram::Load : Diagram::Moment, pngScale), toPath(file));
+      writePng(diagramImage(*drawn, load ? Diagram::Load : Diagram::Moment, pngScale, Qt::white, true), toPath(file));
     } else {
       throw CalcError("图片只能保存为 PNG 或 SVG 文件");
     }

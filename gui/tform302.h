@@ -16,6 +16,7 @@
 
 #include "base/design_model.h"
 #include "app/window_inputs.h"
+#include "paint/diagram_image.h"
 
 class CodeCheckDialog;
 class ThicknessStudyDialog;
@@ -54,7 +55,7 @@ public:
   std::function<QMessageBox::StandardButton(const QString&)> askUnsaved;
 
   // Image pixels per window pixel of a diagram saved as PNG.
-  double pngScale = 4.0;
+  double pngScale = kPngExportScale;
 
   WindowInputs readInputs() const;
   // Puts the inputs into the controls; the row and schematic visibility follow.

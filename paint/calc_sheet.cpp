@@ -172,7 +172,9 @@ QFont diagramFont() {
 void diagramSection(SheetLayout& layout, const DesignModel& model) {
   const QRectF body = layout.body();
   const double gap = layout.mm(4);
-  const double scale = (body.width() - gap) / (kLoadDiagramWidth + kMomentDiagramWidth);
+  const int loadWidth = exportedDiagramWidth(Diagram::Load);
+  const int momentWidth = exportedDiagramWidth(Diagram::Moment);
+  const double scale = (body.width() - gap) / (loadWidth + momentWidth);
   const double height = kDiagramHeight * scale;
   heading(layout, q("二、荷载图与弯矩图（设计值）"), height);
   const double top = layout.y();
@@ -181,16 +183,16 @@ void diagramSection(SheetLayout& layout, const DesignModel& model) {
     p.save();
     p.translate(body.left(), top);
     p.scale(scale, scale);
-    p.setClipRect(QRectF(0, 0, kLoadDiagramWidth, kDiagramHeight));
-    VectorCanvas load(p, kLoadDiagramWidth, kDiagramHeight, diagramFont());
-    DRAW_MODEL(m, load);
+    p.setClipRect(QRectF(0, 0, loadWidth, kDiagramHeight));
+    VectorCanvas load(p, loadWidth, kDiagramHeight, diagramFont());
+    drawExportedDiagram(m, Diagram::Load, load);
     p.restore();
     p.save();
-    p.translate(body.left() + kLoadDiagramWidth * scale + gap, top);
+    p.translate(body.left() + loadWidth * scale + gap, top);
     p.scale(scale, scale);
-    p.setClipRect(QRectF(0, 0, kMomentDiagramWidth, kDiagramHeight));
-    VectorCanvas moment(p, kMomentDiagramWidth, kDiagramHeight, diagramFont());
-    DRAW_MOMENT(m, moment);
+    p.setClipRect(QRectF(0, 0, momentWidth, kDiagramHeight));
+    VectorCanvas moment(p, momentWidth, kDiagramHeight, diagramFont());
+    drawExportedDiagram(m, Diagram::Moment, moment);
     p.restore();
   });
   layout.advance(height + layout.mm(4));

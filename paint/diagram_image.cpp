@@ -5,14 +5,13 @@
 
 #include "paint/painter_canvas.h"
 #include "paint/vector_canvas.h"
-#include "report/diagrams.h"
 
-QSize diagramSize(Diagram which) {
-  return {which == Diagram::Load ? kLoadDiagramWidth : kMomentDiagramWidth, kDiagramHeight};
+QSize diagramSize(Diagram which, bool exported) {
+  return {exported ? exportedDiagramWidth(which) : diagramWidth(which), kDiagramHeight};
 }
 
-QImage diagramImage(const DesignModel& model, Diagram which, double scale, QColor background) {
-  const QSize size = diagramSize(which);
+QImage diagramImage(const DesignModel& model, Diagram which, double scale, QColor background, bool exported) {
+  const QSize size = diagramSize(which, exported);
   QImage image(static_cast<int>(std::lround(size.width() * scale)),
                static_cast<int>(std::lround(size.height() * scale)), QImage::Format_RGB32);
   image.fill(background);
@@ -27,7 +26,9 @@ QImage diagramImage(const DesignModel& model, Diagram which, double scale, QColo
   QFont font = windowFont();
   font.setPixelSize(11); // 8 pt at 96 dpi, in diagram pixels
   VectorCanvas canvas(p, size.width(), size.height(), font);
-  if (which == Diagram::Load)
+  if (exported)
+    drawExportedDiagram(model, which, canvas);
+  else if (which == Diagram::Load)
     DRAW_MODEL(model, canvas);
   else
     DRAW_MOMENT(model, canvas);

@@ -4,13 +4,17 @@
 #include <QImage>
 
 #include "base/design_model.h"
+#include "report/diagrams.h"
 
-enum class Diagram { Load, Moment };
-
-// The load or moment diagram drawn as vectors, `scale` image pixels to one diagram pixel
-// (198 × 303 or 247 × 303), antialiased: crisp on a hi-DPI screen (scale = the screen's pixel
-// ratio, which the image carries) and in a report (4× by default for PNG export).
-QImage diagramImage(const DesignModel& model, Diagram which, double scale, QColor background = Qt::white);
+// The window's drawing, or with `exported` the copy for files (labels apart, storeys, levels and
+// water marked), as vectors at `scale` image pixels to one diagram pixel, antialiased: crisp on a
+// hi-DPI screen (scale = the screen's pixel ratio, which the image carries) and in a report (4×
+// for PNG export).
+QImage diagramImage(const DesignModel& model, Diagram which, double scale, QColor background = Qt::white,
+                    bool exported = false);
 
 // The diagram's size in diagram pixels.
-QSize diagramSize(Diagram which);
+QSize diagramSize(Diagram which, bool exported = false);
+
+// A PNG export's scale: pixels of the file to one diagram pixel.
+inline constexpr double kPngExportScale = 4;

@@ -34,6 +34,10 @@ public:
   virtual void textOut(int x, int y, const std::string& utf8) = 0;
 };
 
+// Width of a text in the diagram font, estimated without a font: ideographs are square, Latin
+// roughly 0.6 em.
+double textWidth(const std::string& utf8, int fontPx);
+
 // The drawing state every surface keeps: pen, brush and the current position of lineTo.
 class StatefulCanvas : public Canvas {
 public:

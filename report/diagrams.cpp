@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/calc_error.h"
-#include "loads/loads.h"
 #include "base/textfmt.h"
+#include "loads/loads.h"
 
 namespace {
 
@@ -174,4 +179,198 @@ void DRAW_MOMENT(const DesignModel& model, Canvas& canvas) {
     canvas.textOut(X(s.MX[imax]), Y(imax), label(s.MX[imax]));
   }
   canvas.setBrushSolid(true);
+}
+
+int diagramWidth(Diagram which) { return which == Diagram::Load ? kLoadDiagramWidth : kMomentDiagramWidth; }
+
+namespace {
+
+constexpr int kFontPx = 11;     // 8 pt at 96 dpi
+constexpr int kLineHeight = 13; // one text line of the diagram font
+constexpr Rgb kLeaderGrey{128, 128, 128};
+
+struct HeldText {
+  int x, y;
+  std::string text;
+  Rgb brush;
+  bool solid;
+};
+
+// Draws through to `target` on its left `width` pixels, but holds the texts back so they can be
+// placed once all of them are known.
+class TextHoldingCanvas final : public Canvas {
+public:
+  TextHoldingCanvas(Canvas& target, int width) : target_(target), width_(width) {}
+  int width() const override { return width_; }
+  int height() const override { return target_.height(); }
+  void setPenColor(Rgb c) override { target_.setPenColor(c); }
+  void setPenWidth(int w) override { target_.setPenWidth(w); }
+  void setBrushColor(Rgb c) override {
+    brush_ = c;
+    target_.setBrushColor(c);
+  }
+  void setBrushSolid(bool solid) override {
+    solid_ = solid;
+    target_.setBrushSolid(solid);
+  }
+  void rectangle(int x1, int y1, int x2, int y2) override { target_.rectangle(x1, y1, x2, y2); }
+  void ellipse(int x1, int y1, int x2, int y2) override { target_.ellipse(x1, y1, x2, y2); }
+  void moveTo(int x, int y) override { target_.moveTo(x, y); }
+  void lineTo(int x, int y) override { target_.lineTo(x, y); }
+  void textOut(int x, int y, const std::string& utf8) override { held.push_back({x, y, utf8, brush_, solid_}); }
+
+  std::vector<HeldText> held;
+
+private:
+  Canvas& target_;
+  int width_;
+  Rgb brush_ = kWhite;
+  bool solid_ = true;
+};
+
+struct Box {
+  int x1, y1, x2, y2;
+  bool overlaps(const Box& o) const { return x1 < o.x2 && o.x1 < x2 && y1 < o.y2 && o.y1 < y2; }
+};
+
+// Puts texts inside the columns left..right at the free place nearest to where each asks to
+// be, searching down first (a label that meets an earlier one at a floor belongs to the storey
+// below), then up; a text with no free place anywhere keeps its own.
+class TextPlacer {
+public:
+  TextPlacer(int left, int right, int height) : left_(left), right_(right), height_(height) {}
+
+  std::pair<int, int> place(int x, int y, const std::string& text) {
+    const int w = static_cast<int>(std::ceil(textWidth(text, kFontPx)));
+    auto boxAt = [&](int dy) {
+      const int bx = std::clamp(x, left_, std::max(left_, right_ - w));
+      const int by = std::clamp(y + dy, 0, std::max(0, height_ - kLineHeight));
+      return Box{bx, by, bx + w, by + kLineHeight};
+    };
+    for (int d = 0; d <= height_; ++d) {
+      for (int dy : {d, -d}) {
+        const Box b = boxAt(dy);
+        if (std::none_of(taken_.begin(), taken_.end(), [&](const Box& t) { return grown(t).overlaps(b); })) {
+          taken_.push_back(b);
+          return {b.x1, b.y1};
+        }
+        if (d == 0) break;
+      }
+    }
+    const Box b = boxAt(0);
+    taken_.push_back(b);
+    return {b.x1, b.y1};
+  }
+
+  // A place no text may take, such as the water line.
+  void block(const Box& b) { taken_.push_back(b); }
+
+private:
+  static Box grown(const Box& b) { return {b.x1 - 1, b.y1 - 1, b.x2 + 1, b.y2 + 1}; }
+  int left_, right_, height_;
+  std::vector<Box> taken_;
+};
+
+// A value placed away from its point gets a grey leader from the point to the text's edge.
+void putText(Canvas& c, TextPlacer& placer, const HeldText& t, bool leader = true) {
+  const auto [x, y] = placer.place(t.x, t.y, t.text);
+  if (leader && std::abs(x - t.x) + std::abs(y - t.y) > 3) {
+    const int w = static_cast<int>(std::ceil(textWidth(t.text, kFontPx)));
+    c.setPenColor(kLeaderGrey);
+    c.setPenWidth(1);
+    c.moveTo(t.x, t.y);
+    c.lineTo(std::clamp(t.x, x, x + w), y > t.y ? y : y + kLineHeight);
+  }
+  c.setBrushColor(t.brush);
+  c.setBrushSolid(t.solid);
+  c.textOut(x, y, t.text);
+}
+
+std::string levelText(double depth) {
+  if (std::abs(depth) < 0.0005) return "±0.000";
+  return textf("%0.3f", -depth);
+}
+
+std::string storeyName(int k) {
+  static const char* const kNumber[] = {"", "一", "二", "三", "四"};
+  return std::string("地下") + kNumber[std::clamp(k, 0, kMaxStoreys)] + "层";
+}
+
+// Depth of the water table below the wall top, m.
+double waterDepth(const DesignModel& m) { return m.WALL_TYPE == 0 ? m.Z1 + m.Z2 : m.Z2 - m.Z1; }
+
+// Returns the row of the water line when one is drawn across the plot.
+std::optional<int> drawMarks(const DesignModel& m, Canvas& c, int plotWidth) {
+  const int height = c.height();
+  const double fy = verticalScale(m, height);
+  const auto Y = [&](double depth) { return N(0.1 * height + depth * fy); };
+  const int n = storeyCount(m);
+  TextPlacer placer(plotWidth + 8, c.width() - 2, height);
+  c.setBrushSolid(false);
+
+  std::vector<double> floors;
+  for (int k = 1; k <= n; ++k)
+    floors.push_back(m.STORY[k].ZTOP);
+  if (n > 0) floors.push_back(m.STORY[n].ZBOT);
+  for (double z : floors) {
+    const int y = Y(z);
+    c.setPenColor(kBlack);
+    c.setPenWidth(1);
+    c.moveTo(plotWidth, y);
+    c.lineTo(plotWidth + 6, y);
+    putText(c, placer, {plotWidth + 8, y - kLineHeight, levelText(z), kWhite, false}, false);
+  }
+
+  std::optional<int> waterRow;
+  const double zw = waterDepth(m);
+  if (n > 0 && std::isfinite(zw) && zw >= m.STORY[1].ZTOP && zw <= m.STORY[n].ZBOT) {
+    const int y = Y(zw);
+    waterRow = y;
+    c.setPenColor(kBlue);
+    c.setPenWidth(1);
+    for (int x = 2; x < plotWidth - 2; x += 7) {
+      c.moveTo(x, y);
+      c.lineTo(std::min(x + 4, plotWidth - 2), y);
+    }
+    c.moveTo(plotWidth, y);
+    c.lineTo(plotWidth + 12, y);
+    c.moveTo(plotWidth + 2, y - 7); // ▽ on the line
+    c.lineTo(plotWidth + 10, y - 7);
+    c.lineTo(plotWidth + 6, y - 1);
+    c.lineTo(plotWidth + 2, y - 7);
+    putText(c, placer, {plotWidth + 14, y - kLineHeight, "水位", kWhite, false}, false);
+    putText(c, placer, {plotWidth + 14, y + 1, levelText(zw), kWhite, false}, false);
+  }
+
+  for (int k = 1; k <= n; ++k) {
+    const TSTORY& s = m.STORY[k];
+    putText(c, placer, {plotWidth + 8, Y((s.ZTOP + s.ZBOT) / 2) - kLineHeight / 2, storeyName(k), kWhite, false}, false);
+  }
+  c.setBrushSolid(true);
+  return waterRow;
+}
+
+} // namespace
+
+void drawExportedDiagram(const DesignModel& model, Diagram which, Canvas& canvas) {
+  const int plotWidth = diagramWidth(which);
+  clearSurface(canvas);
+  TextHoldingCanvas plot(canvas, plotWidth);
+  if (which == Diagram::Load)
+    DRAW_MODEL(model, plot);
+  else
+    DRAW_MOMENT(model, plot);
+  // The marks first: their places are fixed by the levels; the value labels then keep off them
+  // only within the plot.
+  const std::optional<int> waterRow = drawMarks(model, canvas, plotWidth);
+  TextPlacer placer(1, plotWidth - 1, canvas.height());
+  if (waterRow) placer.block({0, *waterRow - 1, plotWidth, *waterRow + 2});
+  for (std::size_t i = 0; i < plot.held.size(); ++i) {
+    const HeldText& t = plot.held[i];
+    // The load or moment that two storeys share at a floor is written once.
+    const auto first = std::find_if(plot.held.begin(), plot.held.end(), [&](const HeldText& o) {
+      return o.x == t.x && o.y == t.y && o.text == t.text;
+    });
+    if (first - plot.held.begin() == static_cast<std::ptrdiff_t>(i)) putText(canvas, placer, t);
+  }
 }

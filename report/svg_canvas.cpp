@@ -43,7 +43,8 @@ std::string escaped(const std::string& t) {
   return r;
 }
 
-// Width of a text in the diagram font: ideographs are square, Latin roughly 0.6 em.
+} // namespace
+
 double textWidth(const std::string& utf8, int fontPx) {
   double w = 0;
   for (unsigned char ch : utf8) {
@@ -56,8 +57,6 @@ double textWidth(const std::string& utf8, int fontPx) {
   }
   return w;
 }
-
-} // namespace
 
 SvgCanvas::SvgCanvas(int width, int height) : w_(width), h_(height) { body_.imbue(std::locale::classic()); }
 

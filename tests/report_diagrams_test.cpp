@@ -3,7 +3,14 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "app/driver.h"
+#include "app/window_inputs.h"
 #include "base/calc_error.h"
+#include "runsap/tform400.h"
 #include "report/diagrams.h"
 #include "report/svg_canvas.h"
 #include "tests/recording_canvas.h"
@@ -256,4 +263,91 @@ TEST(SvgCanvas, EscapesTextAndReportsAnUnwritableFile) {
   svg.textOut(0, 0, "a<b&c");
   EXPECT_NE(svg.str().find("a&lt;b&amp;c"), std::string::npos);
   EXPECT_THROW(svg.save("/nonexistent-dir/x.svg"), CalcError);
+}
+
+namespace {
+
+struct TextBox {
+  int x1, y1, x2, y2;
+  std::string text;
+};
+
+std::vector<TextBox> textBoxes(const RecordingCanvas& c) {
+  std::vector<TextBox> r;
+  for (const auto& o : c.of(Kind::Text))
+    r.push_back({o.x1, o.y1, o.x1 + static_cast<int>(std::ceil(textWidth(o.text, 11))), o.y1 + 13, o.text});
+  return r;
+}
+
+// The window's defaults, analysed: 4 storeys of 4 m, water 8.5 m below the wall top.
+DesignModel analysedDefaults() {
+  WindowInputs in;
+  DesignModel m;
+  TForm400 solver{Exchange()};
+  analyseWall(in, m, solver);
+  return m;
+}
+
+} // namespace
+
+// On the defaults the load labels 58.03 and 61.68 of storey 3 fall on one another in the
+// window's drawing.
+TEST(ExportedDiagram, KeepsEveryValueLabelApartAndMarksStoreysFloorsAndWater) {
+  const DesignModel m = analysedDefaults();
+  for (Diagram which : {Diagram::Load, Diagram::Moment}) {
+    SCOPED_TRACE(which == Diagram::Load ? "load" : "moment");
+    RecordingCanvas window(diagramWidth(which), kDiagramHeight);
+    which == Diagram::Load ? DRAW_MODEL(m, window) : DRAW_MOMENT(m, window);
+    RecordingCanvas exported(exportedDiagramWidth(which), kDiagramHeight);
+    drawExportedDiagram(m, which, exported);
+
+    const std::vector<TextBox> plain = textBoxes(window), boxes = textBoxes(exported);
+    bool plainOverlaps = false;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_GE(boxes[i].x1, 0) << boxes[i].text;
+      EXPECT_LE(boxes[i].x2, exported.width()) << boxes[i].text;
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const TextBox &a = boxes[i], &b = boxes[j];
+        EXPECT_FALSE(a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2) << a.text << " / " << b.text;
+      }
+    }
+    for (std::size_t i = 0; i < plain.size(); ++i)
+      for (std::size_t j = i + 1; j < plain.size(); ++j)
+        plainOverlaps |= plain[i].x1 < plain[j].x2 && plain[j].x1 < plain[i].x2 && plain[i].y1 < plain[j].y2 &&
+                         plain[j].y1 < plain[i].y2 && plain[i].text != plain[j].text;
+    if (which == Diagram::Load) {
+      EXPECT_TRUE(plainOverlaps) << "the case no longer shows the fault";
+    }
+
+    // Every value of the window's drawing is still there, and every line of it.
+    std::set<std::string> values, shown;
+    for (const TextBox& b : plain)
+      values.insert(b.text);
+    for (const TextBox& b : boxes)
+      shown.insert(b.text);
+    for (const std::string& v : values)
+      EXPECT_TRUE(shown.count(v)) << v;
+    for (const char* mark : {"地下一层", "地下四层", "±0.000", "-4.000", "-16.000", "水位", "-8.500"})
+      EXPECT_TRUE(shown.count(mark)) << mark;
+    const auto lines = exported.of(Kind::Line);
+    for (const auto& l : window.of(Kind::Line))
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& e) {
+        return e.x1 == l.x1 && e.y1 == l.y1 && e.x2 == l.x2 && e.y2 == l.y2 && e.pen == l.pen;
+      }));
+
+    // The water table as a blue line across the plot at its depth.
+    const int yWater = static_cast<int>(std::lround(0.1 * kDiagramHeight + 8.5 * 0.8 * kDiagramHeight / m.DP));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& e) {
+      return e.pen == kBlue && e.y1 == yWater && e.y2 == yWater && e.x2 < diagramWidth(which);
+    }));
+  }
+}
+
+TEST(ExportedDiagram, WaterBelowTheBaseIsNotMarked) {
+  DesignModel m = analysedDefaults();
+  m.Z2 = 40;
+  RecordingCanvas c(exportedDiagramWidth(Diagram::Load), kDiagramHeight);
+  drawExportedDiagram(m, Diagram::Load, c);
+  for (const auto& t : c.of(Kind::Text))
+    EXPECT_NE(t.text, "水位");
 }

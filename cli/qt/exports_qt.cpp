@@ -8,6 +8,7 @@
 #include "base/calc_error.h"
 #include "base/textfile.h"
 #include "paint/calc_sheet.h"
+#include "paint/diagram_image.h"
 #include "paint/painter_canvas.h"
 #include "cli/exports.h"
 #include "report/diagrams.h"
@@ -31,10 +32,9 @@ void ensureGuiApplication() {
   new QGuiApplication(argc, argv);
 }
 
-template <class Draw> void savePng(const std::filesystem::path& file, int width, Draw draw) {
-  PainterCanvas canvas(width, kDiagramHeight, windowFont(), Qt::white);
-  draw(canvas);
-  writePng(canvas.image(), file);
+// At report resolution, the same file the window saves.
+void savePng(const std::filesystem::path& file, const DesignModel& model, Diagram which) {
+  writePng(diagramImage(model, which, kPngExportScale, Qt::white, true), file);
 }
 
 } // namespace
@@ -54,7 +54,7 @@ void writeCanvasPng(const std::filesystem::path& file, int width, int height,
 void writeQtExports(const ExportRequest& req, const FinishedCalc& calc) {
   if (!req.needsQt()) return;
   ensureGuiApplication();
-  if (req.loadPng) savePng(*req.loadPng, kLoadDiagramWidth, [&](Canvas& c) { DRAW_MODEL(calc.model, c); });
-  if (req.momentPng) savePng(*req.momentPng, kMomentDiagramWidth, [&](Canvas& c) { DRAW_MOMENT(calc.model, c); });
+  if (req.loadPng) savePng(*req.loadPng, calc.model, Diagram::Load);
+  if (req.momentPng) savePng(*req.momentPng, calc.model, Diagram::Moment);
   if (req.pdf) writeCalcSheet(*req.pdf, calc);
 }

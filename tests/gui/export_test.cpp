@@ -26,7 +26,6 @@ QString output(const QString& program, const QStringList& args) {
 QString squeezed(QString s) { return s.remove(QRegularExpression("\\s")); }
 
 QImage rgb(const QImage& i) { return i.convertToFormat(QImage::Format_RGB32); }
-QImage picture(TForm302& form, const char* name) { return rgb(form.findChild<QLabel*>(name)->pixmap().toImage()); }
 
 QByteArray contents(const QString& file) {
   QFile f(file);
@@ -116,7 +115,7 @@ TEST_F(WindowTest, CalculationSheetOfTheDefaultsHoldsTheWholeReportOnNumberedPag
   }
 }
 
-TEST_F(WindowTest, CommandLineDiagramsEqualTheWindowsPixelForPixel) {
+TEST_F(WindowTest, CommandLineDiagramsEqualTheWindowsExports) {
   start();
   calculate();
   ASSERT_TRUE(messages().isEmpty());
@@ -131,20 +130,17 @@ TEST_F(WindowTest, CommandLineDiagramsEqualTheWindowsPixelForPixel) {
   ASSERT_TRUE(cli.waitForFinished(60000));
   ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
 
+  // Both at four times the window's pixels, fit for a report, with the resolution that shows
+  // them at the window's size; the window saves the very same files.
   const QImage load(workPath("load.png")), moment(workPath("moment.png"));
-  ASSERT_EQ(load.size(), QSize(198, 303));
-  ASSERT_EQ(moment.size(), QSize(247, 303));
-  EXPECT_TRUE(rgb(load) == picture(*form, "Image2"));
-  EXPECT_TRUE(rgb(moment) == picture(*form, "Image3"));
+  ASSERT_EQ(load.size(), QSize(4 * exportedDiagramWidth(Diagram::Load), 4 * 303));
+  ASSERT_EQ(moment.size(), QSize(4 * exportedDiagramWidth(Diagram::Moment), 4 * 303));
+  EXPECT_NEAR(load.dotsPerMeterX() * 0.0254, 384, 1);
   EXPECT_TRUE(contents(workPath("cli.pdf")).startsWith("%PDF"));
 
-  // The window saves the same SVG, and its PNG at four times the window's pixels, fit for a
-  // report, with the resolution that shows it at the window's size.
   ASSERT_TRUE(form->saveDiagram("Image2", workPath("window-load.png")));
   ASSERT_TRUE(form->saveDiagram("Image3", workPath("window-moment.svg")));
-  const QImage big(workPath("window-load.png"));
-  EXPECT_EQ(big.size(), QSize(4 * 198, 4 * 303));
-  EXPECT_NEAR(big.dotsPerMeterX() * 0.0254, 384, 1);
+  EXPECT_TRUE(rgb(QImage(workPath("window-load.png"))) == rgb(load));
   EXPECT_EQ(contents(workPath("window-moment.svg")), contents(workPath("moment.svg")));
 }
 
@@ -155,13 +151,12 @@ TEST_F(WindowTest, SavedSvgHoldsTheLinesAndLabelsOfTheDrawing) {
 
   struct Case {
     const char* image;
-    int width;
-    void (*draw)(const DesignModel&, Canvas&);
+    Diagram which;
   };
-  for (const Case& c : {Case{"Image2", kLoadDiagramWidth, DRAW_MODEL}, Case{"Image3", kMomentDiagramWidth, DRAW_MOMENT}}) {
+  for (const Case& c : {Case{"Image2", Diagram::Load}, Case{"Image3", Diagram::Moment}}) {
     SCOPED_TRACE(c.image);
-    RecordingCanvas rec(c.width, kDiagramHeight);
-    c.draw(form->model(), rec);
+    RecordingCanvas rec(exportedDiagramWidth(c.which), kDiagramHeight);
+    drawExportedDiagram(form->model(), c.which, rec);
     const QString file = workPath(c.image) + ".svg";
     ASSERT_TRUE(form->saveDiagram(c.image, file));
     const QString svg = QString::fromUtf8(contents(file));
