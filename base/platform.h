@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the core needs from the operating system. One implementation file per platform; nothing
 // else in the core knows which one it runs on. Paths are UTF-8 text inside the program.
@@ -22,6 +24,20 @@ void replaceFile(const std::filesystem::path& target, std::string_view bytes, bo
 
 // The directory of the running executable; empty when it cannot be found.
 std::filesystem::path executableDir();
+
+// A new, empty directory only this user may enter, under the system's temporary directory, named
+// `prefix` and a random part. Throws CalcError.
+std::filesystem::path createTempDir(std::string_view prefix);
+
+// The program's arguments (without the program's name) as UTF-8, whatever the system's code page.
+std::vector<std::string> argumentsUtf8(int argc, char** argv);
+
+// Standard output and error carry UTF-8 bytes as written: no line-end translation, and a console
+// shows them as UTF-8.
+void useUtf8Console();
+
+// Whether `stream` is a terminal (progress lines go only there).
+bool isTerminal(std::FILE* stream);
 
 // A per-user directory for the program's own files ("tervalin" under the user's data directory).
 std::filesystem::path userDataDir();

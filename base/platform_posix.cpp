@@ -65,6 +65,21 @@ fs::path executableDir() {
   return ec ? fs::path() : exe.parent_path();
 }
 
+fs::path createTempDir(std::string_view prefix) {
+  std::string tmpl = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(tmpl.data()) == nullptr)
+    throw CalcError("无法创建临时目录 " + tmpl + "（" + std::strerror(errno) + "）");
+  return fs::path(tmpl);
+}
+
+std::vector<std::string> argumentsUtf8(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+void useUtf8Console() {}
+
+bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
 fs::path userDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') return fs::path(xdg) / "tervalin";
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')

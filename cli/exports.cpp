@@ -19,6 +19,8 @@ void writeSvgExports(const ExportRequest& req, const FinishedCalc& calc) {
 #ifndef TERVALIN_WITH_QT
 #include "base/calc_error.h"
 
+bool qtExportsAvailable() { return false; }
+
 void writeQtExports(const ExportRequest& req, const FinishedCalc&) {
   if (req.needsQt()) throw CalcError("此版本未包含 Qt，无法导出 PNG 或 PDF");
 }

@@ -18,6 +18,10 @@ struct ExportRequest {
 // The Qt-free exports (SVG diagrams). Throws CalcError naming the file.
 void writeSvgExports(const ExportRequest& req, const FinishedCalc& calc);
 
+// Whether this build draws the Qt exports (PNG diagrams, PDF sheet); the command line refuses them
+// as a usage error otherwise, before any calculation.
+bool qtExportsAvailable();
+
 // The exports drawn by Qt (PNG diagrams, the PDF calculation sheet). Throws CalcError when this
 // build has no Qt or a file cannot be written.
 void writeQtExports(const ExportRequest& req, const FinishedCalc& calc);

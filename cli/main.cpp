@@ -1,7 +1,5 @@
 // tervalin-cli: the frame solver alone, or the whole calculation of the "计算" button on one or
 // many project files.
-#include <unistd.h>
-
 #include <algorithm>
 #include <clocale>
 #include <filesystem>
@@ -50,7 +48,8 @@ constexpr const char* kUsage =
     "  -j N             files calculated in parallel (default: the number of cores)\n"
     "  --pdf F          calculation sheet (one file only)\n"
     "  --load-svg F, --moment-svg F, --load-png F, --moment-png F\n"
-    "                   the load and moment diagrams (one file only)\n"
+    "                   the load and moment diagrams (one file only; --pdf and PNG only in\n"
+    "                   builds with Qt)\n"
     "  --check          the current-code check (现行规范校核) after each report, and its columns\n"
     "                   in the --summary file\n"
     "  --psi-q V, --gamma-g-code V, --gamma-q-code V\n"
@@ -86,17 +85,17 @@ fs::path executableDir() {
 }
 
 std::vector<std::string> barTable(const std::optional<fs::path>& given) {
-  if (given) return loadRebarTable(given->string());
+  if (given) return loadRebarTable(*given);
   const fs::path found = findBarTable(executableDir());
   if (!fs::exists(found)) return {}; // manual mode works without a table; automatic mode says so
-  return loadRebarTable(found.string());
+  return loadRebarTable(found);
 }
 
 namespace {
 
 int solve(const std::vector<std::string>& args) {
   if (args.size() > 1) return usage("solve takes at most one directory");
-  const fs::path dir = args.empty() ? fs::path(".") : fs::path(args[0]);
+  const fs::path dir = args.empty() ? fs::path(".") : platform::pathFromUtf8(args[0]);
   TForm400 solver(dir, [](const std::string& m) { std::cerr << m << "\n"; });
   const auto lock = lockExchangeDir(dir);
   solver.RUN_SAP();
@@ -124,7 +123,7 @@ void writeSummary(const fs::path& out, const std::vector<BatchJob>& jobs, bool c
   // BOM: spreadsheets then read UTF-8
   std::string text = "\xEF\xBB\xBF" + summaryHeader() + (check ? codeCheckSummaryHeader() : "") + "\r\n";
   for (const auto& job : jobs) {
-    const std::string name = job.file ? job.file->string() : "";
+    const std::string name = job.file ? platform::pathToUtf8(*job.file) : "";
     if (!job.error.empty()) {
       text += summaryErrorRow(name, job.error) + (check ? codeCheckSummaryEmpty() : "") + "\r\n";
       continue;
@@ -169,7 +168,7 @@ int calc(const std::vector<std::string>& args) {
     if (target != nullptr) {
       const auto v = value();
       if (!v) return usage(a + " needs a value");
-      *target = fs::path(*v);
+      *target = platform::pathFromUtf8(*v);
     } else if (checkInput != nullptr) {
       const auto v = value();
       if (!v) return usage(a + " needs a value");
@@ -186,11 +185,15 @@ int calc(const std::vector<std::string>& args) {
     } else if (!a.empty() && a[0] == '-') {
       return usage("unknown option " + a);
     } else {
-      files.emplace_back(a);
+      files.push_back(platform::pathFromUtf8(a));
     }
   }
   if (exports.any() && files.size() > 1) return usage("--pdf and the diagram files take one project file");
   if (jsonOut && files.size() > 1) return usage("--json takes one project file");
+  if (exports.needsQt() && !qtExportsAvailable()) {
+    return usage("--pdf, --load-png and --moment-png are unavailable: this build has no Qt "
+                 "(the report, --summary, --json, --load-svg and --moment-svg work)");
+  }
   const bool jsonToStdout = jsonOut && *jsonOut == "-";
   if (jsonToStdout && check) return usage("--json - fills standard output; --check cannot print beside it");
   {
@@ -209,14 +212,14 @@ int calc(const std::vector<std::string>& args) {
     job.overrides = checkInputs;
     job.run.codeCheck = check || jsonOut.has_value();
   }
-  const bool progress = jobs.size() > 1 && ::isatty(STDERR_FILENO);
+  const bool progress = jobs.size() > 1 && platform::isTerminal(stderr);
   runBatch(jobs, table, threads, exchange, progress);
 
   // One file: its report exactly as the window's memo, then its error if any.
   if (jobs.size() == 1) {
     const BatchJob& job = jobs.front();
     if (jsonOut) {
-      const std::string doc = resultJson(job.file ? std::optional(job.file->string()) : std::nullopt, job.inputs,
+      const std::string doc = resultJson(job.file ? std::optional(platform::pathToUtf8(*job.file)) : std::nullopt, job.inputs,
                                          job.model, job.run, job.error);
       if (jsonToStdout) {
         std::cout << doc;
@@ -231,7 +234,8 @@ int calc(const std::vector<std::string>& args) {
     if (summary) writeSummary(*summary, jobs, check);
     if (!job.error.empty()) throw CalcError(job.error);
     if (exports.any()) {
-      const FinishedCalc done{job.file ? job.file->filename().string() : "", job.inputs, job.model, job.run};
+      const FinishedCalc done{job.file ? platform::pathToUtf8(job.file->filename()) : "", job.inputs, job.model,
+                              job.run};
       writeSvgExports(exports, done);
       writeQtExports(exports, done);
     }
@@ -241,14 +245,14 @@ int calc(const std::vector<std::string>& args) {
   bool failed = false;
   for (const auto& job : jobs) {
     if (!summary) {
-      std::cout << "==> " << job.file->string() << " <==\n";
+      std::cout << "==> " << platform::pathToUtf8(*job.file) << " <==\n";
       printReport(job, check);
       std::cout << "\n";
     }
     for (const auto& w : job.run.warnings)
       std::cerr << "warning: " << job.file->string() << ": " << w << "\n";
     if (!job.error.empty()) {
-      std::cerr << "error: " << job.file->string() << ": " << job.error << "\n";
+      std::cerr << "error: " << platform::pathToUtf8(*job.file) << ": " << job.error << "\n";
       failed = true;
     }
   }
@@ -262,10 +266,12 @@ int calc(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   // Report numbers follow the user's number settings, as in the window.
   std::setlocale(LC_ALL, "");
-  if (argc < 2) return usage("");
-  const std::string cmd = argv[1];
-  const std::vector<std::string> args(argv + 2, argv + argc);
+  platform::useUtf8Console();
   try {
+    std::vector<std::string> args = platform::argumentsUtf8(argc, argv);
+    if (args.empty()) return usage("");
+    const std::string cmd = args.front();
+    args.erase(args.begin());
     if (cmd == "solve") return solve(args);
     if (cmd == "calc") return calc(args);
     if (cmd == "design") return designCommand(args);

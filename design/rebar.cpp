@@ -9,6 +9,7 @@
 
 #include "base/calc_error.h"
 #include "base/numfmt.h"
+#include "base/platform.h"
 #include "base/textfile.h"
 
 namespace {
@@ -55,12 +56,13 @@ std::filesystem::path findBarTable(const std::filesystem::path& exeDir) {
   return name;
 }
 
-std::vector<std::string> loadRebarTable(const std::string& file) {
+std::vector<std::string> loadRebarTable(const std::filesystem::path& file) {
+  const std::string name = platform::pathToUtf8(file);
   // Checked here, where the file's own name is known, rather than at the first automatic pick.
   std::vector<std::string> lines = readTextLines(file);
-  if (lines.size() < 2) throw CalcError("钢筋表 " + file + " 中没有配筋数据行");
+  if (lines.size() < 2) throw CalcError("钢筋表 " + name + " 中没有配筋数据行");
   for (std::size_t i = 1; i < lines.size(); ++i)
-    parseRow(lines[i], static_cast<int>(i) + 1, file);
+    parseRow(lines[i], static_cast<int>(i) + 1, name);
   return lines;
 }
 

@@ -14,7 +14,7 @@ std::filesystem::path findBarTable(const std::filesystem::path& executableDir);
 
 // The bar table "rebar_data.dat" as text lines; throws CalcError naming the file when it cannot
 // be read, has no data rows or holds a row that is not three whole numbers.
-std::vector<std::string> loadRebarTable(const std::string& file);
+std::vector<std::string> loadRebarTable(const std::filesystem::path& file);
 
 // The data rows of the table in file order, as their columns read (none for a table without
 // data rows). Throws CalcError naming the line of a malformed row.

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 
 #include "base/calc_error.h"
+#include "base/platform.h"
 #include "app/driver.h"
 #include "gui/code_check_dialog.h"
 #include "gui/thickness_study_dialog.h"
@@ -62,9 +63,7 @@ const QString kProjectFilter = QStringLiteral("Tervalin 项目 (*.twall)");
 
 QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string toStd(const QString& s) { return s.toUtf8().toStdString(); }
-std::filesystem::path toPath(const QString& file) {
-  return std::filesystem::path(QFile::encodeName(file).toStdString());
-}
+std::filesystem::path toPath(const QString& file) { return platform::pathFromUtf8(toStd(file)); }
 
 // The executable's directory when it can be written (a portable install), else the per-user
 // data directory.
@@ -180,7 +179,7 @@ void TForm302::FormCreate() {
                         exeDir.parent_path() / "share" / "tervalin" / file.filename()})
     barTablePlaces_ << QString::fromStdString(p.lexically_normal().string());
   try {
-    model_.REBAR_LIST = loadRebarTable(file.string());
+    model_.REBAR_LIST = loadRebarTable(file);
   } catch (const CalcError& e) {
     model_.REBAR_LIST.clear();
     showError(barTableMissingMessage());

@@ -9,6 +9,7 @@ packages=(
   fonts-wqy-microhei locales
   xvfb xauth poppler-utils
   clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 
 missing=()

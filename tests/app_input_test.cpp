@@ -127,7 +127,8 @@ TEST(Input, NumbersAcceptBlanksSignsExponentsAndTheLocaleSeparator) {
   EXPECT_DOUBLE_EQ(readEditNumber("+.5", "f"), 0.5);
   EXPECT_THROW(readEditNumber("1,5", "f"), CalcError);
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no comma locale";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "German_Germany.1252"))
+    GTEST_SKIP() << "no comma locale";
   EXPECT_DOUBLE_EQ(readEditNumber("1,5", "f"), 1.5);
   EXPECT_DOUBLE_EQ(readEditNumber("1.5", "f"), 1.5);
   std::setlocale(LC_NUMERIC, saved.c_str());

@@ -27,7 +27,8 @@ TEST(ExchangeNumbers, ScientificFormsHaveThreeDigitExponentsAndRoundHalfUp) {
 TEST(ExchangeNumbers, FullStopUnderACommaLocale) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") &&
+      !std::setlocale(LC_NUMERIC, "German_Germany.1252")) {
     GTEST_SKIP() << "no comma locale installed";
   }
   EXPECT_EQ(fmtE(-7.8, 5), "-7.8000E+000");

@@ -35,7 +35,9 @@ TEST(TextFiles, EveryLineEndReadsAndCrLfIsWritten) {
 TEST(TextFiles, ALinkAtTheNameIsReplacedNotWrittenThrough) {
   ScratchDir d("textfile");
   std::ofstream(d.path() / "precious.txt") << "keep";
-  fs::create_symlink(d.path() / "precious.txt", d.path() / "input.txt");
+  std::error_code ec;
+  fs::create_symlink(d.path() / "precious.txt", d.path() / "input.txt", ec);
+  if (ec) GTEST_SKIP() << "this system makes no symbolic links here: " << ec.message();
   writeFileAtomic(d.path() / "input.txt", "new");
   EXPECT_EQ(slurp(d.path() / "precious.txt"), "keep");
   EXPECT_FALSE(fs::is_symlink(d.path() / "input.txt"));

@@ -49,7 +49,8 @@ TEST(WallModelFile, TwoStoreyWallGivesExactlyItsSixteenLinesInAnyLocale) {
   EXPECT_EQ(readBytes(dir / "input.txt"), want);
 
   const std::string saved = std::setlocale(LC_ALL, nullptr);
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 not installed";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "German_Germany.1252"))
+    GTEST_SKIP() << "no comma locale installed";
   BUILD_FILE(twoStoreyWall(), dir.path());
   std::setlocale(LC_ALL, saved.c_str());
   EXPECT_EQ(readBytes(dir / "input.txt"), want);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/calc_error.h"
+#include "base/platform.h"
 #include "base/textfile.h"
 #include "paint/calc_sheet.h"
 #include "paint/diagram_image.h"
@@ -22,7 +23,7 @@ void ensureGuiApplication() {
   // Standard error carries only what the user must read; Qt's notes about the session
   // (no XDG_RUNTIME_DIR on a server, ...) are not that.
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", msg.toUtf8().constData());
   });
   static int argc = 1;
   static char name[] = "tervalin-cli";
@@ -47,9 +48,11 @@ void writeCanvasPng(const std::filesystem::path& file, int width, int height,
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!canvas.image().save(&buffer, "PNG")) throw CalcError("无法生成 PNG 图像 " + file.string());
+  if (!canvas.image().save(&buffer, "PNG")) throw CalcError("无法生成 PNG 图像 " + platform::pathToUtf8(file));
   writeFileAtomic(file, bytes.toStdString());
 }
+
+bool qtExportsAvailable() { return true; }
 
 void writeQtExports(const ExportRequest& req, const FinishedCalc& calc) {
   if (!req.needsQt()) return;

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Cross-builds the core, the command line and the core tests for Windows (MinGW-w64), then runs
+# them under Wine: the core tests, and the command line on every example against the golden
+# reports — from the source tree, from a directory of Chinese names with spaces (Unix and Z:
+# forms), with a CSV summary and SVG diagrams. Usage: scripts/windows-test.sh [LINUX_CLI]
+# (a Linux tervalin-cli whose SVG files the Windows ones must equal).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+build=$src/build-mingw
+linux_cli=${1:-}
+start=$(date +%s)
+
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTERVALIN_GUI=OFF -DTERVALIN_BENCH=OFF -DTERVALIN_WERROR=ON \
+  "${launcher[@]}" >/dev/null
+cmake --build "$build"
+built=$(date +%s)
+
+# A private Wine prefix: nothing of the user's own Wine set-up is used or touched.
+export WINEPREFIX=$build/wine WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "windows-test: creating the Wine prefix (first run only)"
+  wineboot -i >/dev/null 2>&1
+fi
+wineserver -p # one server for every run below, stopped on exit
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+fail=0
+check() { # name, then a command that must succeed
+  local name=$1
+  shift
+  if "$@"; then echo "windows-test: ok   $name"; else echo "windows-test: FAIL $name"; fail=1; fi
+}
+
+echo "windows-test: core tests under Wine"
+check "core tests" wine "$build/tests/tervalin_tests.exe" --gtest_brief=1
+
+cli=$build/tervalin-cli.exe # the bar table is copied beside it
+bars=$src/data/rebar_data.dat
+scratch=$build/scratch
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+same() { cmp -s "$1" "$2" || { diff "$2" "$1" | head -20; return 1; }; }
+
+# report_equals GOLDEN ARGS...: `calc ARGS` prints exactly GOLDEN and nothing on standard error.
+report_equals() {
+  local golden=$1
+  shift
+  wine "$cli" calc "$@" >"$scratch/out.txt" 2>"$scratch/err.txt" || { cat "$scratch/err.txt"; return 1; }
+  [ ! -s "$scratch/err.txt" ] || { cat "$scratch/err.txt"; return 1; }
+  same "$scratch/out.txt" "$golden"
+}
+
+for example in "$src"/examples/*.twall; do
+  name=$(basename "$example" .twall)
+  check "example $name" report_equals "$src/tests/golden/$name.txt" "$example" --bars "$bars"
+done
+
+# The project, the bar table and the outputs in folders named in Chinese with a space.
+cn="$scratch/项目 一"
+table="$scratch/钢筋 表/rebar_data.dat"
+mkdir -p "$cn" "$(dirname "$table")"
+cp "$src/examples/buried-two-storey.twall" "$cn/外墙.twall"
+cp "$bars" "$table"
+golden=$src/tests/golden/buried-two-storey.txt
+zpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+zform=$(zpath "$cn/外墙.twall")
+check "Chinese path, Unix form" report_equals "$golden" "$cn/外墙.twall" --bars "$table"
+check "Chinese path, Z: form" report_equals "$golden" "$zform" --bars "$(zpath "$table")"
+# From the project's directory by name; the bar table is then the one beside the program.
+from_dir() { (cd "$cn" && report_equals "$golden" 外墙.twall); }
+check "Chinese path, from the directory" from_dir
+
+# Exchange files, a summary and diagrams written under Chinese names.
+for example in "$src"/examples/*.twall; do cp "$example" "$cn/"; done
+summary_in_cn() {
+  (cd "$cn" && wine "$cli" calc defaults.twall buried-two-storey.twall three-storey-water-in-2.twall \
+    --summary "汇总 表.csv" -j 2 >"$scratch/out.txt") &&
+    same "$cn/汇总 表.csv" "$src/tests/golden/summary.csv"
+}
+check "summary under a Chinese name" summary_in_cn
+exchange_in_cn() {
+  wine "$cli" calc "$cn/外墙.twall" --exchange "$cn/交换 目录" >/dev/null &&
+    head -1 "$cn/交换 目录/input.txt" | grep -q '^NNODE,' && [ -s "$cn/交换 目录/output.txt" ]
+}
+check "exchange directory under a Chinese name" exchange_in_cn
+svg_in_cn() {
+  wine "$cli" calc "$cn/外墙.twall" --load-svg "$cn/荷载 图.svg" --moment-svg "$zform.弯矩.svg" >/dev/null || return 1
+  grep -q '<svg' "$cn/荷载 图.svg" && grep -q '<svg' "$cn/外墙.twall.弯矩.svg" || return 1
+  if [ -n "$linux_cli" ]; then
+    (cd "$cn" && "$linux_cli" calc 外墙.twall --load-svg "$scratch/load.svg" --moment-svg "$scratch/moment.svg" >/dev/null) &&
+      same "$cn/荷载 图.svg" "$scratch/load.svg" && same "$cn/外墙.twall.弯矩.svg" "$scratch/moment.svg"
+  fi
+}
+check "SVG diagrams under Chinese names" svg_in_cn
+
+# PNG and PDF are drawn by Qt, which this build leaves out: a usage error naming them, no report.
+qt_exports_refused() {
+  local status=0
+  wine "$cli" calc "$cn/外墙.twall" --pdf "$cn/计算书.pdf" >"$scratch/out.txt" 2>"$scratch/err.txt" || status=$?
+  [ "$status" -eq 2 ] && grep -q -- '--pdf' "$scratch/err.txt" && [ ! -e "$cn/计算书.pdf" ] || { cat "$scratch/err.txt"; return 1; }
+}
+check "PDF and PNG reported unavailable" qt_exports_refused
+
+end=$(date +%s)
+echo "windows-test: build $((built - start)) s, Wine runs $((end - built)) s"
+exit $fail
