@@ -2,8 +2,9 @@
 # Cross-builds the core, the command line and the core tests for Windows (MinGW-w64), then runs
 # them under Wine: the core tests, and the command line on every example against the golden
 # reports — from the source tree, from a directory of Chinese names with spaces (Unix and Z:
-# forms), with a CSV summary and SVG diagrams. Usage: scripts/windows-test.sh [LINUX_CLI]
-# (a Linux tervalin-cli whose SVG files the Windows ones must equal).
+# forms), with a CSV summary, SVG diagrams and the JSON result.
+# Usage: scripts/windows-test.sh [LINUX_CLI] — a Linux tervalin-cli whose SVG and JSON files the
+# Windows ones must equal byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -26,7 +27,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "windows-test: creating the Wine prefix (first run only)"
   wineboot -i >/dev/null 2>&1
 fi
-wineserver -p # one server for every run below, stopped on exit
+wineserver -p 2>/dev/null || true # one server for every run below (wineboot may have left one), stopped on exit
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
 fail=0
@@ -98,6 +99,16 @@ svg_in_cn() {
   fi
 }
 check "SVG diagrams under Chinese names" svg_in_cn
+
+json_in_cn() {
+  (cd "$cn" && wine "$cli" calc 外墙.twall --json "结果 文件.json" >/dev/null) || return 1
+  grep -q '"format": *"tervalin-result"' "$cn/结果 文件.json" || return 1
+  if [ -n "$linux_cli" ]; then
+    (cd "$cn" && "$linux_cli" calc 外墙.twall --json "$scratch/result.json" >/dev/null) &&
+      same "$cn/结果 文件.json" "$scratch/result.json"
+  fi
+}
+check "JSON result under a Chinese name" json_in_cn
 
 # PNG and PDF are drawn by Qt, which this build leaves out: a usage error naming them, no report.
 qt_exports_refused() {
