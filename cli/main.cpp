@@ -250,7 +250,7 @@ int calc(const std::vector<std::string>& args) {
       std::cout << "\n";
     }
     for (const auto& w : job.run.warnings)
-      std::cerr << "warning: " << job.file->string() << ": " << w << "\n";
+      std::cerr << "warning: " << platform::pathToUtf8(*job.file) << ": " << w << "\n";
     if (!job.error.empty()) {
       std::cerr << "error: " << platform::pathToUtf8(*job.file) << ": " << job.error << "\n";
       failed = true;

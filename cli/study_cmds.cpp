@@ -14,6 +14,7 @@
 #include "app/thickness_study.h"
 #include "app/wall_design.h"
 #include "base/calc_error.h"
+#include "base/platform.h"
 #include "base/textfile.h"
 #include "cli/cli_common.h"
 #include "cli/exports.h"
@@ -58,7 +59,7 @@ std::optional<std::string> parse(const std::vector<std::string>& args, bool stud
     if (path != nullptr) {
       const auto v = value();
       if (!v) return a + " needs a value";
-      *path = fs::path(*v);
+      *path = platform::pathFromUtf8(*v);
     } else if (a == "--code") {
       const auto v = value();
       if (!v || (*v != "classic" && *v != "current")) return "--code takes classic or current";
@@ -85,7 +86,7 @@ std::optional<std::string> parse(const std::vector<std::string>& args, bool stud
     } else if (p.file) {
       return "one project file at most";
     } else {
-      p.file = fs::path(a);
+      p.file = platform::pathFromUtf8(a);
     }
   }
   return std::nullopt;
@@ -140,7 +141,7 @@ int exploreCommand(const std::vector<std::string>& args) {
   if (const auto why = parse(args, true, p)) return usage(*why);
   if (!p.thickness) return usage("explore needs --thickness FROM:TO:STEP (mm)");
   if (p.plot) {
-    const std::string ext = p.plot->extension().string();
+    const std::string ext = platform::pathToUtf8(p.plot->extension());
     if (ext != ".svg" && ext != ".png") return usage("--plot writes .svg or .png");
   }
   StudyOptions options;

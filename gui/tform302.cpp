@@ -177,7 +177,7 @@ void TForm302::FormCreate() {
   const auto file = findBarTable(exeDir);
   for (const auto& p : {std::filesystem::current_path() / file.filename(), exeDir / file.filename(),
                         exeDir.parent_path() / "share" / "tervalin" / file.filename()})
-    barTablePlaces_ << QString::fromStdString(p.lexically_normal().string());
+    barTablePlaces_ << fromStd(platform::pathToUtf8(p.lexically_normal()));
   try {
     model_.REBAR_LIST = loadRebarTable(file);
   } catch (const CalcError& e) {

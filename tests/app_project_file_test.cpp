@@ -90,11 +90,11 @@ TEST(ProjectFile, FailedLoadNamesTheFileAndSaveReplacesWhole) {
 // Files nobody meant as projects: a clear message naming the path and the reason, at once and in
 // bounded memory.
 TEST(ProjectFile, HostilePathsAndFilesGiveThePathAndAPlainReason) {
-  const fs::path dir = fs::temp_directory_path() / ("tervalin-hostile-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const ScratchDir dir("hostile");
   fs::create_directories(dir / "folder.twall");
-  fs::create_symlink("loop-b.twall", dir / "loop-a.twall");
-  fs::create_symlink("loop-a.twall", dir / "loop-b.twall");
+  std::error_code noLinks; // a Windows user without the right to make links has none
+  fs::create_symlink("loop-b.twall", dir / "loop-a.twall", noLinks);
+  if (!noLinks) fs::create_symlink("loop-a.twall", dir / "loop-b.twall", noLinks);
   {
     std::ofstream big(dir / "big.twall", std::ios::binary);
     const std::string block(1 << 20, '[');
@@ -111,6 +111,7 @@ TEST(ProjectFile, HostilePathsAndFilesGiveThePathAndAPlainReason) {
       {"big.twall", "文件过大"},    {"deep.twall", "嵌套过深"},
   };
   for (const auto& r : rows) {
+    if (noLinks && std::string(r.file) == "loop-a.twall") continue;
     try {
       loadProject(dir / r.file);
       ADD_FAILURE() << "opened " << r.file;
@@ -121,7 +122,6 @@ TEST(ProjectFile, HostilePathsAndFilesGiveThePathAndAPlainReason) {
       EXPECT_EQ(msg.find("basic_filebuf"), std::string::npos) << msg;
     }
   }
-  fs::remove_all(dir);
 }
 
 // A project saved where the decimal mark is a comma opens anywhere.
