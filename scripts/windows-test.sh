@@ -2,7 +2,7 @@
 # Cross-builds the core, the command line and the core tests for Windows (MinGW-w64), then runs
 # them under Wine: the core tests, and the command line on every example against the golden
 # reports — from the source tree, from a directory of Chinese names with spaces (Unix and Z:
-# forms), with a CSV summary, SVG diagrams and the JSON result.
+# forms), with a CSV summary, SVG diagrams, the JSON result, bar design and a thickness study.
 # Usage: scripts/windows-test.sh [LINUX_CLI] — a Linux tervalin-cli whose SVG and JSON files the
 # Windows ones must equal byte for byte.
 set -euo pipefail
@@ -101,20 +101,42 @@ svg_in_cn() {
 check "SVG diagrams under Chinese names" svg_in_cn
 
 json_in_cn() {
-  (cd "$cn" && wine "$cli" calc 外墙.twall --json "结果 文件.json" >/dev/null) || return 1
+  (cd "$cn" && wine "$cli" calc 外墙.twall --check --json "结果 文件.json" >"$scratch/out.txt") || return 1
   grep -q '"format": *"tervalin-result"' "$cn/结果 文件.json" || return 1
+  grep -q '现行规范' "$scratch/out.txt" || return 1
   if [ -n "$linux_cli" ]; then
-    (cd "$cn" && "$linux_cli" calc 外墙.twall --json "$scratch/result.json" >/dev/null) &&
-      same "$cn/结果 文件.json" "$scratch/result.json"
+    (cd "$cn" && "$linux_cli" calc 外墙.twall --check --json "$scratch/result.json" >"$scratch/linux.txt") &&
+      same "$cn/结果 文件.json" "$scratch/result.json" && same "$scratch/out.txt" "$scratch/linux.txt"
   fi
 }
-check "JSON result under a Chinese name" json_in_cn
+check "JSON result and check under a Chinese name" json_in_cn
+
+# Bar design written to a project, and a thickness study to CSV and SVG, under Chinese names.
+design_in_cn() {
+  wine "$cli" design "$cn/外墙.twall" -o "$(zpath "$cn/设计 结果.twall")" --bars "$table" >"$scratch/out.txt" &&
+    wine "$cli" explore "$cn/外墙.twall" --thickness 250:350:50 --csv "$cn/比选 表.csv" --plot "$cn/比选 图.svg" \
+      -j 2 --bars "$table" >>"$scratch/out.txt" || return 1
+  grep -q '配筋设计' "$scratch/out.txt" && grep -q '"rebar_mode"' "$cn/设计 结果.twall" && [ -s "$cn/比选 表.csv" ] &&
+    grep -q '<svg' "$cn/比选 图.svg" || return 1
+  if [ -n "$linux_cli" ]; then
+    (cd "$scratch" && "$linux_cli" design "$cn/外墙.twall" -o design.twall --bars "$table" >linux.txt &&
+      "$linux_cli" explore "$cn/外墙.twall" --thickness 250:350:50 --csv study.csv --plot study.svg -j 2 \
+        --bars "$table" >>linux.txt) &&
+      same "$scratch/out.txt" "$scratch/linux.txt" && same "$cn/设计 结果.twall" "$scratch/design.twall" &&
+      same "$cn/比选 表.csv" "$scratch/study.csv" && same "$cn/比选 图.svg" "$scratch/study.svg"
+  fi
+}
+check "design and explore under Chinese names" design_in_cn
 
 # PNG and PDF are drawn by Qt, which this build leaves out: a usage error naming them, no report.
 qt_exports_refused() {
-  local status=0
-  wine "$cli" calc "$cn/外墙.twall" --pdf "$cn/计算书.pdf" >"$scratch/out.txt" 2>"$scratch/err.txt" || status=$?
-  [ "$status" -eq 2 ] && grep -q -- '--pdf' "$scratch/err.txt" && [ ! -e "$cn/计算书.pdf" ] || { cat "$scratch/err.txt"; return 1; }
+  local option status
+  for option in --pdf --moment-png; do
+    status=0
+    wine "$cli" calc "$cn/外墙.twall" $option "$cn/计算书" >"$scratch/out.txt" 2>"$scratch/err.txt" || status=$?
+    [ "$status" -eq 2 ] && grep -q -- "$option" "$scratch/err.txt" && [ ! -s "$scratch/out.txt" ] &&
+      [ ! -e "$cn/计算书" ] || { cat "$scratch/err.txt"; return 1; }
+  done
 }
 check "PDF and PNG reported unavailable" qt_exports_refused
 
