@@ -19,7 +19,8 @@ private:
   std::string control_;
 };
 
-// Clears the floating-point exception flags. Call before a stage of arithmetic.
+// Clears the floating-point exception flags that checkFloatFlags looks at. Call before a stage
+// of arithmetic.
 void clearFloatFlags();
 
 // Throws CalcError if a division by zero, overflow or invalid operation happened since the last

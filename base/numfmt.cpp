@@ -19,17 +19,23 @@ std::string fmtE(double v, int significant) {
   bool neg = false;
   if (v != 0.0) {
     neg = std::signbit(v);
-    // 31 significant digits of the exact binary value, enough to see the digit after the cut.
-    // to_chars converts exactly, as printf's "%.30e" does, at a fraction of its cost.
+    // The digit after the cut decides, rounded half up. One digit more than kept, correctly
+    // rounded by to_chars, settles it unless that digit is 4 or 5 (the exact value may then lie
+    // on either side of the half); only then are 31 digits of the exact value read.
     char buf[64];
-    const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 30).ptr;
     char digits[40] = {};
-    std::size_t count = 0;
-    const char* p = buf;
-    for (; p != end && *p != 'e'; ++p) {
-      if (*p >= '0' && *p <= '9' && count < sizeof digits) digits[count++] = *p;
-    }
-    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exp10);
+    auto convert = [&](int precision) {
+      const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, precision).ptr;
+      std::fill(digits, digits + sizeof digits, '\0');
+      std::size_t count = 0;
+      const char* p = buf;
+      for (; p != end && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9' && count < sizeof digits) digits[count++] = *p;
+      }
+      std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exp10);
+    };
+    convert(significant);
+    if (digits[n] == '4' || digits[n] == '5') convert(30);
     std::copy(digits, digits + n, mant);
     if (digits[n] >= '5') {
       std::size_t i = n;
@@ -68,14 +74,14 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-[[noreturn]] void badNumber(std::string_view s, const std::string& where, const char* kind) {
-  if (s.empty()) throw CalcError(where + "：缺少" + kind);
-  throw CalcError(where + "：\"" + std::string(s) + "\" 不是有效的" + kind);
+[[noreturn]] void badNumber(std::string_view s, const FieldPlace& where, const char* kind) {
+  if (s.empty()) throw CalcError(where() + "：缺少" + kind);
+  throw CalcError(where() + "：\"" + std::string(s) + "\" 不是有效的" + kind);
 }
 
 } // namespace
 
-std::int32_t readInt(std::string_view s, const std::string& where) {
+std::int32_t readInt(std::string_view s, const FieldPlace& where) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
   const std::size_t first = i;
@@ -89,7 +95,7 @@ std::int32_t readInt(std::string_view s, const std::string& where) {
   return v;
 }
 
-double readReal(std::string_view s, const std::string& where) {
+double readReal(std::string_view s, const FieldPlace& where) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
   std::size_t digits = 0;
@@ -114,7 +120,7 @@ double readReal(std::string_view s, const std::string& where) {
   double v = 0;
   auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
   if (ec != std::errc() || ptr != body.data() + body.size() || !std::isfinite(v)) {
-    throw CalcError(where + "：\"" + std::string(s) + "\" 超出实数范围");
+    throw CalcError(where() + "：\"" + std::string(s) + "\" 超出实数范围");
   }
   return v;
 }

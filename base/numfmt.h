@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,16 @@ std::string fmtE(double v, int significant);
 // quoted in the CalcError raised for an empty or malformed field.
 // Integers: optional sign and decimal digits. Reals: optional sign, digits, optional fraction,
 // optional exponent (E or e); no inf, nan or hexadecimal forms.
-std::int32_t readInt(std::string_view s, const std::string& where);
-double readReal(std::string_view s, const std::string& where);
+// A callable `where` is called only for a bad field, so hot readers build no message text.
+using FieldPlace = std::function<std::string()>;
+std::int32_t readInt(std::string_view s, const FieldPlace& where);
+double readReal(std::string_view s, const FieldPlace& where);
+inline std::int32_t readInt(std::string_view s, const std::string& where) {
+  return readInt(s, FieldPlace([&where] { return where; }));
+}
+inline double readReal(std::string_view s, const std::string& where) {
+  return readReal(s, FieldPlace([&where] { return where; }));
+}
 
 // GETSTR: fields 1..40 of a comma-separated line, each trimmed of characters with code <= 32
 // at both ends; unused entries are empty and entry 0 is never touched. Two adjacent commas give

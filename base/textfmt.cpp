@@ -1,5 +1,6 @@
 #include "base/textfmt.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -8,41 +9,45 @@
 
 #include "base/calc_error.h"
 
-std::string fixedNumber(double v, int decimals) {
+namespace {
+
+void appendFixed(std::string& out, double v, int decimals) {
   if (!std::isfinite(v)) throw CalcError("计算结果不是有限数值，无法输出");
   // to_chars rounds the exact binary value as printf's "%.*f" does (exact halves to even), at a
   // fraction of its cost; the decimal separator is the user's, as printf would print it.
   char buf[512];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
-  std::string s(buf, end);
-  if (const std::size_t dot = s.find('.'); dot != std::string::npos) {
-    const char* sep = std::localeconv()->decimal_point;
-    if (sep != nullptr && std::strcmp(sep, ".") != 0) s.replace(dot, 1, sep);
-  }
-  if (!s.empty() && s[0] == '-') {
-    bool allZero = true;
-    for (char c : s.substr(1)) {
-      if (c >= '1' && c <= '9') {
-        allZero = false;
-        break;
-      }
-    }
-    if (allZero) s.erase(0, 1);
-  }
+  const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
+  const char* begin = buf;
+  if (*begin == '-' && std::none_of(begin + 1, end, [](char c) { return c >= '1' && c <= '9'; })) ++begin;
+  const char* dot = std::find(begin, end, '.');
+  out.append(begin, dot);
+  if (dot == end) return;
+  const char* sep = std::localeconv()->decimal_point;
+  out += sep != nullptr ? sep : ".";
+  out.append(dot + 1, end);
+}
+
+} // namespace
+
+std::string fixedNumber(double v, int decimals) {
+  std::string s;
+  appendFixed(s, v, decimals);
   return s;
 }
 
-std::string textfV(std::string_view format, const std::vector<TextArg>& args) {
+std::string textfV(std::string_view format, std::span<const TextArg> args) {
   std::string out;
+  out.reserve(format.size() + 16 * args.size());
   std::size_t next = 0;
   auto take = [&]() -> const TextArg& {
     if (next >= args.size()) throw std::logic_error("textf: too few arguments for " + std::string(format));
     return args[next++];
   };
   for (std::size_t i = 0; i < format.size(); ++i) {
-    char c = format[i];
-    if (c != '%') {
-      out += c;
+    if (format[i] != '%') {
+      const std::size_t pct = std::min(format.find('%', i), format.size());
+      out.append(format.substr(i, pct - i));
+      i = pct - 1;
       continue;
     }
     if (i + 1 >= format.size()) throw std::logic_error("textf: lone % in " + std::string(format));
@@ -76,7 +81,7 @@ std::string textfV(std::string_view format, const std::vector<TextArg>& args) {
       } else {
         throw std::logic_error("textf: %f needs a number");
       }
-      out += fixedNumber(v, decimals);
+      appendFixed(out, v, decimals);
       i = j;
     } else {
       throw std::logic_error("textf: unknown placeholder in " + std::string(format));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,21 +19,20 @@ using TextArg = std::variant<std::int64_t, double, std::string_view>;
 // printf-like formatting for the report's own line formats. Understands %d, %s, %S, %0.Nf,
 // %0.NF and %%; an argument of the wrong kind for its placeholder is a programming error and
 // throws std::logic_error.
-std::string textfV(std::string_view format, const std::vector<TextArg>& args);
+std::string textfV(std::string_view format, std::span<const TextArg> args);
+
+template <class V> TextArg textArg(const V& v) {
+  if constexpr (std::is_floating_point_v<V>) {
+    return static_cast<double>(v);
+  } else if constexpr (std::is_integral_v<V>) {
+    return static_cast<std::int64_t>(v);
+  } else {
+    return std::string_view(v);
+  }
+}
 
 template <class... A> std::string textf(std::string_view format, const A&... a) {
-  std::vector<TextArg> args;
-  args.reserve(sizeof...(A));
-  auto push = [&args](const auto& v) {
-    using V = std::decay_t<decltype(v)>;
-    if constexpr (std::is_floating_point_v<V>) {
-      args.emplace_back(static_cast<double>(v));
-    } else if constexpr (std::is_integral_v<V>) {
-      args.emplace_back(static_cast<std::int64_t>(v));
-    } else {
-      args.emplace_back(std::string_view(v));
-    }
-  };
-  (push(a), ...);
+  // On the stack: the report formats hundreds of lines a calculation.
+  const std::array<TextArg, sizeof...(A)> args{textArg(a)...};
   return textfV(format, args);
 }

@@ -170,7 +170,7 @@ PassResults passResults(const DesignModel& m, Exchange& exchange) {
     GETSTR(lines[i - 1], s);
     auto field = [&](int f) {
       return readReal(s[static_cast<std::size_t>(f)],
-                      "output.txt 第 " + std::to_string(k) + " 行 第 " + std::to_string(f) + " 项");
+                      [&] { return "output.txt 第 " + std::to_string(k) + " 行 第 " + std::to_string(f) + " 项"; });
     };
     r[i].M2 = m.STORY[i].M2;
     r[i].M3 = m.STORY[i].M3;

@@ -36,8 +36,8 @@ void GET_MOMENT(DesignModel& model, Exchange& exchange) {
     GETSTR(lines[static_cast<std::size_t>(k - 1)], STRS);
     // Both are moments the nodes exert on the member, counter-clockwise positive; the bottom one
     // is turned to the top's sense.
-    const double m1 = readReal(STRS[3], line + " 第 3 项");
-    const double m2 = readReal(STRS[6], line + " 第 6 项");
+    const double m1 = readReal(STRS[3], [&] { return line + " 第 3 项"; });
+    const double m2 = readReal(STRS[6], [&] { return line + " 第 6 项"; });
     model.STORY[k].M1 = m1;
     model.STORY[k].M2 = -m2;
   }

@@ -22,8 +22,9 @@ std::vector<SupportReaction> supportReactions(const DesignModel& m, Exchange& ex
   for (int k = 1; k <= n; ++k) {
     GETSTR(lines[static_cast<std::size_t>(k - 1)], s);
     for (int f : {2, 3, 5, 6}) {
-      ff[static_cast<std::size_t>(k)][static_cast<std::size_t>(f)] = readReal(
-          s[static_cast<std::size_t>(f)], "output.txt 第 " + std::to_string(k) + " 行 第 " + std::to_string(f) + " 项");
+      ff[static_cast<std::size_t>(k)][static_cast<std::size_t>(f)] = readReal(s[static_cast<std::size_t>(f)], [&] {
+        return "output.txt 第 " + std::to_string(k) + " 行 第 " + std::to_string(f) + " 项";
+      });
     }
   }
   // The node exerts FF6 on the members; the support exerts the sum on the node. Two end forces

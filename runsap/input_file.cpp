@@ -85,8 +85,12 @@ public:
     line_ = index;
   }
 
-  int integer(int field) { return readInt(s_.STRS[static_cast<std::size_t>(field)], fieldName(line_, field)); }
-  double real(int field) { return readReal(s_.STRS[static_cast<std::size_t>(field)], fieldName(line_, field)); }
+  int integer(int field) {
+    return readInt(s_.STRS[static_cast<std::size_t>(field)], [&] { return fieldName(line_, field); });
+  }
+  double real(int field) {
+    return readReal(s_.STRS[static_cast<std::size_t>(field)], [&] { return fieldName(line_, field); });
+  }
 
   // An integer field naming a record 1..count.
   int index(int field, int count, const char* what) {

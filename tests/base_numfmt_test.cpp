@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 #include <limits>
 
 #include "base/calc_error.h"
@@ -22,6 +29,59 @@ TEST(ExchangeNumbers, ScientificFormsHaveThreeDigitExponentsAndRoundHalfUp) {
   for (const auto& r : rows)
     EXPECT_EQ(fmtE(r.v, r.sig), r.want) << r.v;
   EXPECT_THROW(fmtE(std::numeric_limits<double>::infinity(), 5), CalcError);
+}
+
+// Against printf's exact digits rounded half up by hand: random doubles over the whole range,
+// and values on and beside the halves (k + 0.5 scaled by powers of two and ten).
+TEST(ExchangeNumbers, ScientificFormsMatchTheExactDigitsRoundedHalfUp) {
+  auto reference = [](double v, int sig) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.40e", std::fabs(v));
+    std::string digits;
+    const char* p = buf;
+    for (; *p != 'e'; ++p)
+      if (*p != '.') digits += *p;
+    int exp10 = std::atoi(p + 1);
+    std::string mant = digits.substr(0, static_cast<std::size_t>(sig));
+    if (digits[static_cast<std::size_t>(sig)] >= '5') {
+      int i = sig - 1;
+      while (i >= 0 && mant[static_cast<std::size_t>(i)] == '9')
+        mant[static_cast<std::size_t>(i--)] = '0';
+      if (i >= 0) {
+        ++mant[static_cast<std::size_t>(i)];
+      } else {
+        mant = "1" + mant.substr(0, mant.size() - 1);
+        ++exp10;
+      }
+    }
+    if (v == 0) {
+      mant.assign(static_cast<std::size_t>(sig), '0');
+      exp10 = 0;
+    }
+    char out[64];
+    std::snprintf(out, sizeof out, "%s%c.%sE%c%03d", std::signbit(v) && v != 0 ? "-" : "", mant[0],
+                  mant.substr(1).c_str(), exp10 < 0 ? '-' : '+', std::abs(exp10));
+    return std::string(out);
+  };
+  std::mt19937_64 rng(20261215);
+  std::vector<double> values;
+  for (int i = 0; i < 200000; ++i) {
+    double v;
+    std::uint64_t bits = rng();
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+  }
+  std::uniform_real_distribution<double> mag(-3, 6);
+  for (int i = 0; i < 200000; ++i)
+    values.push_back(std::pow(10.0, mag(rng)) * (i % 2 ? 1 : -1));
+  for (long k = 0; k < 200000; k += 7)
+    for (double scale : {1.0, 0.5, 0.25, 0.125, 10.0, 100.0, 0.1, 1e-3}) {
+      const double tie = (static_cast<double>(k) + 0.5) * scale;
+      values.insert(values.end(), {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)});
+    }
+  for (double v : values)
+    for (int sig : {5, 6})
+      ASSERT_EQ(fmtE(v, sig), reference(v, sig)) << std::hexfloat << v;
 }
 
 TEST(ExchangeNumbers, FullStopUnderACommaLocale) {
