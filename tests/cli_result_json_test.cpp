@@ -1,50 +1,25 @@
 // The result document of `calc --json`: valid against the schema written in docs/, and equal to
 // the figures the report and the check print.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/cli_run.h"
 #include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
+using clirun::readFile;
+using clirun::Result;
+using clirun::runCli;
+
 namespace {
 
 const fs::path kSource = TERVALIN_SOURCE_DIR;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-Result runCli(const std::string& args) {
-  const std::string cmd = "LC_ALL=C '" + std::string(TERVALIN_CLI) + "' " + args + " 2>/dev/null";
-  Result r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-    r.out.append(buf.data(), n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
 
 // The schema is the first ```json block of docs/result-schema.md.
 json documentedSchema() {

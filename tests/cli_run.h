@@ -3,7 +3,6 @@
 // Running the command line as a user does: exit status, standard output, standard error.
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -12,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/scratch_dir.h"
+
 namespace clirun {
 
 struct Result {
@@ -19,9 +20,17 @@ struct Result {
   std::string out, err;
 };
 
+inline std::string readFile(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
 // Runs the CLI with `args` (already shell-quoted) from `cwd`, in the C locale.
-inline Result runCli(const std::string& args, const std::filesystem::path& cwd) {
-  const auto errFile = std::filesystem::temp_directory_path() / ("tervalin-cli-err-" + std::to_string(::getpid()));
+inline Result runCli(const std::string& args, const std::filesystem::path& cwd = std::filesystem::temp_directory_path()) {
+  const ScratchDir errDir("cli-err");
+  const std::filesystem::path errFile = errDir / "stderr.txt";
   const std::string cmd =
       "cd '" + cwd.string() + "' && LC_ALL=C '" + TERVALIN_CLI + "' " + args + " 2>'" + errFile.string() + "'";
   Result r;
@@ -32,30 +41,8 @@ inline Result runCli(const std::string& args, const std::filesystem::path& cwd) 
     r.out.append(buf.data(), n);
   const int st = ::pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  std::ifstream e(errFile);
-  std::stringstream ss;
-  ss << e.rdbuf();
-  r.err = ss.str();
-  std::filesystem::remove(errFile);
+  r.err = readFile(errFile);
   return r;
 }
-
-inline std::string readFile(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-// A scratch directory of its own per test.
-struct Scratch {
-  std::filesystem::path dir;
-  explicit Scratch(const std::string& name)
-      : dir(std::filesystem::temp_directory_path() / ("tervalin-cli-" + name + "-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  ~Scratch() { std::filesystem::remove_all(dir); }
-};
 
 } // namespace clirun

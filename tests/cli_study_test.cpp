@@ -13,7 +13,6 @@ namespace fs = std::filesystem;
 using clirun::readFile;
 using clirun::runCli;
 using clirun::Result;
-using clirun::Scratch;
 
 namespace {
 
@@ -39,36 +38,36 @@ std::vector<std::vector<std::string>> csvRows(const std::string& text) {
 } // namespace
 
 TEST(CliDesign, DefaultsGiveAReportWithoutFailuresAndWriteOnlyWithO) {
-  Scratch s("design");
-  const Result r = runCli("design " + kBars, s.dir);
+  const ScratchDir s("design");
+  const Result r = runCli("design " + kBars, s.path());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("★★★"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("配筋设计:"), std::string::npos);
-  EXPECT_TRUE(fs::is_empty(s.dir));
+  EXPECT_TRUE(fs::is_empty(s.path()));
 
-  const Result w = runCli("design " + kBars + " -o wall.twall", s.dir);
+  const Result w = runCli("design " + kBars + " -o wall.twall", s.path());
   ASSERT_EQ(w.status, 0) << w.err;
   EXPECT_EQ(w.out, r.out);
-  const WindowInputs saved = loadProject(s.dir / "wall.twall");
+  const WindowInputs saved = loadProject(s / "wall.twall");
   EXPECT_EQ(saved.ComboBox4, 1);
   // The saved project reproduces the report as it stands.
-  const Result again = runCli("calc wall.twall " + kBars, s.dir);
+  const Result again = runCli("calc wall.twall " + kBars, s.path());
   EXPECT_EQ(again.out + "配筋设计:", r.out.substr(0, r.out.find("配筋设计:") + std::string("配筋设计:").size()));
 }
 
 TEST(CliDesign, CurrentCodeBarsPassTheCurrentCheckToo) {
-  Scratch s("design-current");
-  const Result r = runCli("design " + kBars + " --code current --check", s.dir);
+  const ScratchDir s("design-current");
+  const Result r = runCli("design " + kBars + " --code current --check", s.path());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("★★★"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("现行规范校核: 全部满足"), std::string::npos) << r.out;
 }
 
 TEST(CliExplore, DefaultsListCheapestPassingFirstWithCsvAndPlot) {
-  Scratch s("explore");
-  const Result r = runCli("explore " + kBars + " --thickness 250:600:50 --csv u.csv --plot u.svg", s.dir);
+  const ScratchDir s("explore");
+  const Result r = runCli("explore " + kBars + " --thickness 250:600:50 --csv u.csv --plot u.svg", s.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto rows = csvRows(readFile(s.dir / "u.csv"));
+  const auto rows = csvRows(readFile(s / "u.csv"));
   ASSERT_EQ(rows.size(), 9u); // heading + 8 candidates
   const std::size_t cost = rows[0].size() - 3, pass = rows[0].size() - 2;
   ASSERT_EQ(rows[1][pass], "是");
@@ -80,20 +79,20 @@ TEST(CliExplore, DefaultsListCheapestPassingFirstWithCsvAndPlot) {
       EXPECT_LE(std::stod(rows[i - 1][cost]), std::stod(rows[i][cost])) << i;
     }
   }
-  const std::string svg = readFile(s.dir / "u.svg");
+  const std::string svg = readFile(s / "u.svg");
   EXPECT_EQ(svg.rfind("<svg", 0) == 0 || svg.find("<svg") != std::string::npos, true);
   EXPECT_NE(r.out.find("通过"), std::string::npos);
 
-  const Result p = runCli("explore " + kBars + " --thickness 250:600:50 --per-storey --csv p.csv", s.dir);
+  const Result p = runCli("explore " + kBars + " --thickness 250:600:50 --per-storey --csv p.csv", s.path());
   ASSERT_EQ(p.status, 0) << p.err;
-  const auto prow = csvRows(readFile(s.dir / "p.csv"));
+  const auto prow = csvRows(readFile(s / "p.csv"));
   ASSERT_GT(prow.size(), rows.size());
   EXPECT_EQ(prow[1][pass], "是");
   EXPECT_LE(std::stod(prow[1][cost]), std::stod(rows[1][cost]));
 }
 
 TEST(CliExplore, BadInputNamesTheOption) {
-  Scratch s("explore-bad");
+  const ScratchDir s("explore-bad");
   struct Case {
     const char* args;
     int status;
@@ -112,9 +111,9 @@ TEST(CliExplore, BadInputNamesTheOption) {
       {"--thickness 250:600:50 --plot a.pdf", 2, "--plot"},
   };
   for (const Case& c : cases) {
-    const Result r = runCli(std::string("explore ") + kBars + " " + c.args + " --csv x.csv", s.dir);
+    const Result r = runCli(std::string("explore ") + kBars + " " + c.args + " --csv x.csv", s.path());
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
     EXPECT_NE(r.err.find(c.names), std::string::npos) << c.args << "\n" << r.err;
-    EXPECT_FALSE(fs::exists(s.dir / "x.csv")) << c.args;
+    EXPECT_FALSE(fs::exists(s / "x.csv")) << c.args;
   }
 }

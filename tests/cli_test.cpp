@@ -1,57 +1,23 @@
 // The command line as a user runs it: exit codes, standard output, standard error.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/project_file.h"
 #include "base/textfile.h"
+#include "tests/cli_run.h"
 #include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
+using clirun::readFile;
+using clirun::Result;
+using clirun::runCli;
+
 namespace {
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs the CLI with `args` (already shell-quoted) from `cwd`, in the C locale.
-Result runCli(const std::string& args, const fs::path& cwd = fs::temp_directory_path()) {
-  const ScratchDir errDir("cli-err");
-  const fs::path errFile = errDir / "stderr.txt";
-  const std::string cmd =
-      "cd '" + cwd.string() + "' && LC_ALL=C '" + TERVALIN_CLI + "' " + args + " 2>'" + errFile.string() + "'";
-  Result r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-    r.out.append(buf.data(), n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  std::ifstream e(errFile);
-  std::stringstream ss;
-  ss << e.rdbuf();
-  r.err = ss.str();
-  return r;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 const fs::path kSource = TERVALIN_SOURCE_DIR;
 
