@@ -14,10 +14,22 @@ namespace {
 
 std::vector<std::string> barTable() { return loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat"); }
 
-StudyControl twoThreads() {
-  StudyControl c;
-  c.threads = 2;
-  return c;
+// The per-storey study of the defaults over 250..600 mm in `step` mm on two threads, timed by
+// `state`; returns the number of candidates.
+std::size_t perStoreyStudy(benchmark::State& state, int step) {
+  const std::vector<std::string> table = barTable();
+  StudyOptions options;
+  options.range = {250, 600, step};
+  options.perStorey = true;
+  StudyControl control;
+  control.threads = 2;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    const std::vector<StudyRow> result = runStudy(WindowInputs{}, table, options, control);
+    rows = result.size();
+    benchmark::DoNotOptimize(result.data());
+  }
+  return rows;
 }
 
 double peakRssMb() {
@@ -29,16 +41,7 @@ double peakRssMb() {
 // Four storeys, each 250..600 mm in 10 mm steps, never thinner than the storey above: 82 251
 // candidates, each a full bar design of the wall, on two threads.
 void BM_PerStoreyStudy(benchmark::State& state) {
-  const std::vector<std::string> table = barTable();
-  StudyOptions options;
-  options.range = {250, 600, 10};
-  options.perStorey = true;
-  std::size_t rows = 0;
-  for (auto _ : state) {
-    const std::vector<StudyRow> result = runStudy(WindowInputs{}, table, options, twoThreads());
-    rows = result.size();
-    benchmark::DoNotOptimize(result.data());
-  }
+  const std::size_t rows = perStoreyStudy(state, 10);
   state.counters["candidates"] = static_cast<double>(rows);
   state.counters["candidates/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
@@ -49,16 +52,7 @@ BENCHMARK(BM_PerStoreyStudy)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTi
 // result row, so the peak resident size grows in step with the rows (each with its thickness
 // tuple and failure text), not with the work: compare its growth with rows_MB.
 void BM_StudyMemory(benchmark::State& state) {
-  const std::vector<std::string> table = barTable();
-  StudyOptions options;
-  options.range = {250, 600, static_cast<int>(state.range(0))};
-  options.perStorey = true;
-  std::size_t rows = 0;
-  for (auto _ : state) {
-    const std::vector<StudyRow> result = runStudy(WindowInputs{}, table, options, twoThreads());
-    rows = result.size();
-    benchmark::DoNotOptimize(result.data());
-  }
+  const std::size_t rows = perStoreyStudy(state, static_cast<int>(state.range(0)));
   state.counters["candidates"] = static_cast<double>(rows);
   state.counters["rows_MB"] = static_cast<double>(rows * sizeof(StudyRow)) / (1024 * 1024);
   state.counters["peak_rss_MB"] = peakRssMb();
