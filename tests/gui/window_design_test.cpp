@@ -53,8 +53,9 @@ TEST_F(WindowTest, DesignTypesBarsThatPassAndOneUndoPutsTheOldOnesBack) {
   EXPECT_FALSE(undo->isEnabled());
   EXPECT_TRUE(messages().isEmpty());
 
-  // A bar typed by hand after a design ends its undo: undoing would lose what was typed.
-  get<QAction>("Action_DesignBars")->trigger();
+  // Ctrl+D designs again; a bar typed by hand afterwards ends the undo, which would lose it.
+  QTest::keyClick(edit("Edit16"), Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(edit("Edit16")->text(), "d14@110");
   ASSERT_TRUE(undo->isEnabled());
   edit("Edit27")->setText("d16@100");
   EXPECT_FALSE(undo->isEnabled());
