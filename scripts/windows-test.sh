@@ -14,9 +14,11 @@ start=$(date +%s)
 
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# The optimisation of the Linux build without its debug information, which nobody reads under
+# Wine here and which costs a quarter of the compile time.
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTERVALIN_GUI=OFF -DTERVALIN_BENCH=OFF -DTERVALIN_WERROR=ON \
-  "${launcher[@]}" >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+  -DTERVALIN_GUI=OFF -DTERVALIN_BENCH=OFF -DTERVALIN_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build "$build"
 built=$(date +%s)
 
@@ -137,6 +139,11 @@ qt_exports_refused() {
     [ "$status" -eq 2 ] && grep -q -- "$option" "$scratch/err.txt" && [ ! -s "$scratch/out.txt" ] &&
       [ ! -e "$cn/计算书" ] || { cat "$scratch/err.txt"; return 1; }
   done
+  status=0
+  wine "$cli" explore "$cn/外墙.twall" --thickness 250:300:50 --plot "$cn/比选.png" >"$scratch/out.txt" \
+    2>"$scratch/err.txt" || status=$?
+  [ "$status" -eq 2 ] && grep -q -- '--plot .png' "$scratch/err.txt" && [ ! -s "$scratch/out.txt" ] &&
+    [ ! -e "$cn/比选.png" ] || { cat "$scratch/err.txt"; return 1; }
 }
 check "PDF and PNG reported unavailable" qt_exports_refused
 
