@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Batch throughput: N generated wall variants through `tervalin-cli calc ... --summary -j J`.
-# usage: bench/batch_throughput.sh [CLI] [N] [J]     prints walls per second
+# usage: bench/batch_throughput.sh [CLI] [N] [J]     prints walls per second and, where GNU time is
+# installed, the peak resident size (it should not grow with N: a batch holds a few walls at once)
 set -euo pipefail
 cli=${1:-build/tervalin-cli}
 n=${2:-1000}
@@ -22,9 +23,12 @@ for ((i = 0; i < n; i++)); do
       "$src/examples/defaults.twall" > "$dir/wall-$i.twall"
 done
 
+measure=()
+[ -x /usr/bin/time ] && measure=(/usr/bin/time -f "peak resident size %M kB" -o "$dir/rss")
 start=$(date +%s.%N)
-"$cli" calc "$dir"/wall-*.twall --bars "$src/data/rebar_data.dat" --summary "$dir/summary.csv" -j "$jobs"
+"${measure[@]}" "$cli" calc "$dir"/wall-*.twall --bars "$src/data/rebar_data.dat" --summary "$dir/summary.csv" -j "$jobs"
 end=$(date +%s.%N)
+[ -f "$dir/rss" ] && cat "$dir/rss"
 rows=$(($(wc -l < "$dir/summary.csv") - 1))
 awk -v n="$n" -v s="$start" -v e="$end" -v r="$rows" \
   'BEGIN { printf "%d walls (%d storey rows) in %.3f s: %.0f walls/s\n", n, r, e - s, n / (e - s) }'

@@ -1,14 +1,15 @@
 #include "cli/batch.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
-#include "base/calc_error.h"
 #include "app/project_file.h"
+#include "base/calc_error.h"
 #include "runsap/tform400.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +18,9 @@ namespace {
 
 std::mutex stderrMutex;
 
-void runJob(BatchJob& job, const std::vector<std::string>& barTable, const std::optional<fs::path>& exchangeDir) {
+} // namespace
+
+void runBatchJob(BatchJob& job, const std::vector<std::string>& barTable, const std::optional<fs::path>& exchangeDir) {
   try {
     if (job.file) job.inputs = loadProject(*job.file);
     for (const auto& [member, text] : job.overrides)
@@ -40,29 +43,67 @@ void runJob(BatchJob& job, const std::vector<std::string>& barTable, const std::
   }
 }
 
-} // namespace
+void runBatch(std::size_t count, const std::function<void(std::size_t, BatchJob&)>& prepare,
+              const std::function<void(std::size_t, BatchJob&)>& finish, const std::vector<std::string>& barTable,
+              unsigned threads, const std::optional<fs::path>& exchange) {
+  threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1)));
+  // Finished jobs wait here for their turn; a worker starts job i only when its slot is free.
+  const std::size_t ahead = 4 * static_cast<std::size_t>(threads);
+  std::vector<std::unique_ptr<BatchJob>> done(ahead);
+  std::mutex m;
+  std::condition_variable cv;
+  std::size_t next = 0, handed = 0;
+  bool stop = false;
 
-void runBatch(std::vector<BatchJob>& jobs, const std::vector<std::string>& barTable, unsigned threads,
-              const std::optional<fs::path>& exchange, bool progress) {
-  std::atomic<std::size_t> next{0}, done{0};
   auto worker = [&] {
-    for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      std::optional<fs::path> dir;
-      if (exchange) dir = jobs.size() == 1 ? *exchange : *exchange / std::to_string(i + 1);
-      runJob(jobs[i], barTable, dir);
-      const std::size_t n = ++done;
-      if (progress) {
-        std::lock_guard lock(stderrMutex);
-        std::fprintf(stderr, "\r计算 %zu/%zu", n, jobs.size());
-        if (n == jobs.size()) std::fprintf(stderr, "\n");
+    while (true) {
+      std::size_t i;
+      {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return stop || next >= count || next < handed + ahead; });
+        if (stop || next >= count) return;
+        i = next++;
       }
+      auto job = std::make_unique<BatchJob>();
+      std::optional<fs::path> dir;
+      if (exchange) dir = count == 1 ? *exchange : *exchange / std::to_string(i + 1);
+      try {
+        prepare(i, *job);
+        runBatchJob(*job, barTable, dir);
+      } catch (const std::exception& e) {
+        job->error = e.what();
+      }
+      std::lock_guard lock(m);
+      done[i % ahead] = std::move(job);
+      cv.notify_all();
     }
   };
-  threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(jobs.size())));
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t)
+  for (unsigned t = 0; t < threads; ++t)
     pool.emplace_back(worker);
-  worker();
+
+  std::exception_ptr failure;
+  try {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::unique_ptr<BatchJob> job;
+      {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return done[i % ahead] != nullptr; });
+        job = std::move(done[i % ahead]);
+        ++handed;
+        cv.notify_all();
+      }
+      finish(i, *job);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  {
+    std::lock_guard lock(m);
+    stop = true;
+    cv.notify_all();
+  }
   for (auto& t : pool)
     t.join();
+  if (failure) std::rethrow_exception(failure);
 }

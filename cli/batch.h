@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,8 +22,17 @@ struct BatchJob {
   std::string error; // empty when the calculation ran to the end
 };
 
-// Runs every job, `threads` at a time. `exchange` (optional) is a directory under which each job
-// gets a sub-directory of its own for the solver's files; without it the solver's texts stay in
-// memory. `progress` shows a line on standard error as jobs finish.
-void runBatch(std::vector<BatchJob>& jobs, const std::vector<std::string>& barTable, unsigned threads,
-              const std::optional<std::filesystem::path>& exchange, bool progress);
+// Reads the job's file, applies its overrides and calculates. `exchangeDir` (optional) takes the
+// solver's files; without it they stay in memory. Errors land in job.error.
+void runBatchJob(BatchJob& job, const std::vector<std::string>& barTable,
+                 const std::optional<std::filesystem::path>& exchangeDir);
+
+// Runs jobs 0..count-1, `threads` at a time: `prepare` fills a fresh job (on a worker), and
+// `finish` gets each finished job on the calling thread, in job order, after which the job is
+// freed. Workers run only a few jobs ahead of the oldest unfinished one, so a batch holds a
+// handful of jobs however long it is. `exchange` (optional) is a directory under which each job
+// gets a sub-directory of its own (the directory itself for a single job). An exception from
+// `finish` stops the batch and is rethrown.
+void runBatch(std::size_t count, const std::function<void(std::size_t, BatchJob&)>& prepare,
+              const std::function<void(std::size_t, BatchJob&)>& finish, const std::vector<std::string>& barTable,
+              unsigned threads, const std::optional<std::filesystem::path>& exchange);

@@ -119,24 +119,33 @@ void printReport(const BatchJob& job, bool check) {
   }
 }
 
-void writeSummary(const fs::path& out, const std::vector<BatchJob>& jobs, bool check) {
+// The CSV summary grows by each job's rows as it finishes; only the rows are kept.
+class Summary {
+public:
   // BOM: spreadsheets then read UTF-8
-  std::string text = "\xEF\xBB\xBF" + summaryHeader() + (check ? codeCheckSummaryHeader() : "") + "\r\n";
-  for (const auto& job : jobs) {
+  explicit Summary(bool check)
+      : check_(check), text_("\xEF\xBB\xBF" + summaryHeader() + (check ? codeCheckSummaryHeader() : "") + "\r\n") {}
+
+  void add(const BatchJob& job) {
     const std::string name = job.file ? platform::pathToUtf8(*job.file) : "";
     if (!job.error.empty()) {
-      text += summaryErrorRow(name, job.error) + (check ? codeCheckSummaryEmpty() : "") + "\r\n";
-      continue;
+      text_ += summaryErrorRow(name, job.error) + (check_ ? codeCheckSummaryEmpty() : "") + "\r\n";
+      return;
     }
     const auto rows = summaryRows(name, job.model, job.run.figures);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      text += rows[i];
-      if (check && job.run.check) text += codeCheckSummaryCells(job.run.check->storeys.at(i));
-      text += "\r\n";
+      text_ += rows[i];
+      if (check_ && job.run.check) text_ += codeCheckSummaryCells(job.run.check->storeys.at(i));
+      text_ += "\r\n";
     }
   }
-  writeFileAtomic(out, text);
-}
+
+  void write(const fs::path& out) const { writeFileAtomic(out, text_); }
+
+private:
+  bool check_;
+  std::string text_;
+};
 
 int calc(const std::vector<std::string>& args) {
   std::vector<fs::path> files;
@@ -205,19 +214,17 @@ int calc(const std::vector<std::string>& args) {
   }
 
   const std::vector<std::string> table = barTable(bars);
-  std::vector<BatchJob> jobs(files.empty() ? 1 : files.size());
-  for (std::size_t i = 0; i < files.size(); ++i)
-    jobs[i].file = files[i];
-  for (auto& job : jobs) {
+  auto prepare = [&](std::size_t i, BatchJob& job) {
+    if (!files.empty()) job.file = files[i];
     job.overrides = checkInputs;
     job.run.codeCheck = check || jsonOut.has_value();
-  }
-  const bool progress = jobs.size() > 1 && platform::isTerminal(stderr);
-  runBatch(jobs, table, threads, exchange, progress);
+  };
 
   // One file: its report exactly as the window's memo, then its error if any.
-  if (jobs.size() == 1) {
-    const BatchJob& job = jobs.front();
+  if (files.size() <= 1) {
+    BatchJob job;
+    prepare(0, job);
+    runBatchJob(job, table, exchange);
     if (jsonOut) {
       const std::string doc = resultJson(job.file ? std::optional(platform::pathToUtf8(*job.file)) : std::nullopt, job.inputs,
                                          job.model, job.run, job.error);
@@ -231,7 +238,11 @@ int calc(const std::vector<std::string>& args) {
     std::cout.flush();
     for (const auto& w : job.run.warnings)
       std::cerr << "warning: " << w << "\n";
-    if (summary) writeSummary(*summary, jobs, check);
+    if (summary) {
+      Summary sheet(check);
+      sheet.add(job);
+      sheet.write(*summary);
+    }
     if (!job.error.empty()) throw CalcError(job.error);
     if (exports.any()) {
       const FinishedCalc done{job.file ? platform::pathToUtf8(job.file->filename()) : "", job.inputs, job.model,
@@ -242,12 +253,26 @@ int calc(const std::vector<std::string>& args) {
     return 0;
   }
 
+  // Many files: each report goes out as soon as those before it have, so a batch of any length
+  // holds only a few calculations at a time.
+  const bool progress = platform::isTerminal(stderr);
   bool failed = false;
-  for (const auto& job : jobs) {
+  std::optional<Summary> sheet;
+  if (summary) sheet.emplace(check);
+  auto clearProgress = [&] {
+    if (progress) std::cerr << "\r" << std::string(24, ' ') << "\r";
+  };
+  auto finish = [&](std::size_t i, BatchJob& job) {
     if (!summary) {
       std::cout << "==> " << platform::pathToUtf8(*job.file) << " <==\n";
       printReport(job, check);
       std::cout << "\n";
+    } else {
+      sheet->add(job);
+    }
+    if (!job.run.warnings.empty() || !job.error.empty()) {
+      std::cout.flush();
+      clearProgress();
     }
     for (const auto& w : job.run.warnings)
       std::cerr << "warning: " << platform::pathToUtf8(*job.file) << ": " << w << "\n";
@@ -255,9 +280,13 @@ int calc(const std::vector<std::string>& args) {
       std::cerr << "error: " << platform::pathToUtf8(*job.file) << ": " << job.error << "\n";
       failed = true;
     }
-  }
+    if (progress) {
+      std::cerr << "\r计算 " << i + 1 << "/" << files.size() << (i + 1 == files.size() ? "\n" : "") << std::flush;
+    }
+  };
+  runBatch(files.size(), prepare, finish, table, threads, exchange);
   std::cout.flush();
-  if (summary) writeSummary(*summary, jobs, check);
+  if (sheet) sheet->write(*summary);
   return failed ? 1 : 0;
 }
 

@@ -135,6 +135,33 @@ TEST(Cli, BatchSummaryOfTheExamples) {
   EXPECT_EQ(all.out.rfind("==> defaults.twall <==\n" + golden + "\n==> buried-two-storey.twall <==\n", 0), 0u);
 }
 
+// Longer than the few jobs a batch holds at once: reports still come out in the files' order,
+// whichever calculation finishes first.
+TEST(Cli, LongBatchKeepsTheFilesOrder) {
+  ScratchDir s("long-batch");
+  const std::string bars = " --bars '" + (kSource / "data/rebar_data.dat").string() + "'";
+  const char* examples[] = {"defaults", "buried-two-storey", "three-storey-water-in-2"};
+  std::string files;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = (i < 10 ? "0" : "") + std::to_string(i) + ".twall";
+    fs::copy_file(kSource / "examples" / (std::string(examples[i % 3]) + ".twall"), s.path() / name);
+    files += " " + name;
+  }
+  const Result one = runCli("calc" + files + " -j 1" + bars, s.path());
+  const Result many = runCli("calc" + files + " -j 3" + bars, s.path());
+  ASSERT_EQ(many.status, 0) << many.err;
+  EXPECT_EQ(many.out, one.out);
+  std::size_t at = 0;
+  for (int i = 0; i < 40; ++i) {
+    const std::string head = "==> " + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".twall <==\n";
+    const std::size_t found = many.out.find(head, at);
+    ASSERT_NE(found, std::string::npos) << head;
+    at = found + head.size();
+  }
+  const std::string golden = readFile(kSource / "tests/golden/three-storey-water-in-2.txt");
+  EXPECT_EQ(many.out.substr(many.out.find("==> 38.twall <==\n") + 17, golden.size()), golden);
+}
+
 TEST(Cli, BatchWithABrokenFileReportsItAndGoesOn) {
   ScratchDir s("broken");
   const std::string bars = " --bars '" + (kSource / "data/rebar_data.dat").string() + "'";
