@@ -8,7 +8,9 @@
 #include "base/platform.h"
 #include "base/textfile.h"
 
+// Written in a fixed key order; read into an ordinary object, whose lookups are logarithmic.
 using json = nlohmann::ordered_json;
+using ReadJson = nlohmann::json;
 
 namespace {
 
@@ -66,13 +68,20 @@ std::string decimalPoint(std::string t) {
   return t;
 }
 
-std::string textOf(const json& v, const std::string& key) {
+std::string textOf(const ReadJson& v, const std::string& key) {
   if (v.is_string()) return decimalPoint(v.get<std::string>());
   if (v.is_number()) return v.dump();
   bad(key, "应为文字或数值");
 }
 
-int indexOf(const json& v, const std::string& key, int lo, int hi) {
+// A storey's field: its name is put together only for the message.
+template <class Name> std::string textOf(const ReadJson& v, const Name& name, const char* key) {
+  if (v.is_string()) return decimalPoint(v.get<std::string>());
+  if (v.is_number()) return v.dump();
+  bad(name(key), "应为文字或数值");
+}
+
+int indexOf(const ReadJson& v, const std::string& key, int lo, int hi) {
   if (!v.is_number_integer()) bad(key, "应为整数");
   const auto i = v.get<long long>();
   if (i < lo || i > hi)
@@ -81,7 +90,7 @@ int indexOf(const json& v, const std::string& key, int lo, int hi) {
 }
 
 template <std::size_t N>
-std::string oneOf(const json& v, const std::string& key, const std::array<const char*, N>& items) {
+std::string oneOf(const ReadJson& v, const std::string& key, const std::array<const char*, N>& items) {
   if (!v.is_string()) bad(key, "应为文字");
   const auto s = v.get<std::string>();
   for (const char* item : items) {
@@ -124,13 +133,13 @@ void checkNesting(const std::string& text) {
   }
 }
 
-json parseProject(const std::string& text) {
+ReadJson parseProject(const std::string& text) {
   checkNesting(text);
   try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
+    return ReadJson::parse(text);
+  } catch (const ReadJson::parse_error& e) {
     throw CalcError("项目文件格式错误（" + position(text, e.byte > 0 ? e.byte - 1 : 0) + "）");
-  } catch (const json::exception& e) {
+  } catch (const ReadJson::exception& e) {
     // A number beyond the range of a double ("1e999"); the library names the token it choked on.
     const std::string what = e.what();
     const auto open = what.find('\''), close = what.rfind('\'');
@@ -144,45 +153,49 @@ json parseProject(const std::string& text) {
 } // namespace
 
 WindowInputs projectFromJson(const std::string& text) {
-  const json j = parseProject(text);
+  const ReadJson j = parseProject(text);
   if (!j.is_object()) throw CalcError("项目文件格式错误：顶层应为对象");
-  if (j.contains("format") && j["format"] != kFormat) bad("format", "应为 \"tervalin-wall\"");
-  if (j.contains("version")) {
-    const int v = indexOf(j["version"], "version", 1, 1000000);
-    if (v > kVersion) bad("version", "是较新版本（" + std::to_string(v) + "），本程序只能读取版本 1");
+  // One lookup a key: a batch reads thousands of files.
+  auto field = [](const ReadJson& o, const char* key) -> const ReadJson* {
+    const auto it = o.find(key);
+    return it == o.end() ? nullptr : &*it;
+  };
+  if (const ReadJson* f = field(j, "format"); f && *f != kFormat) bad("format", "应为 \"tervalin-wall\"");
+  if (const ReadJson* v = field(j, "version")) {
+    const int version = indexOf(*v, "version", 1, 1000000);
+    if (version > kVersion) bad("version", "是较新版本（" + std::to_string(version) + "），本程序只能读取版本 1");
   }
 
   WindowInputs in;
-  auto idx = [&j](const char* key, int& member, int lo, int hi, int offset = 0) {
-    if (j.contains(key)) member = indexOf(j[key], key, lo, hi) - offset;
+  auto idx = [&](const char* key, int& member, int lo, int hi, int offset = 0) {
+    if (const ReadJson* v = field(j, key)) member = indexOf(*v, key, lo, hi) - offset;
   };
   idx("wall_type", in.ComboBox9, 0, 1);
   idx("storeys", in.ComboBox1, 1, 4, 1);
   idx("rebar_mode", in.ComboBox4, 0, 1);
   idx("base_fix", in.ComboBox10, 0, 1);
   for (const auto& k : kScalarTexts) {
-    if (!j.contains(k.key)) continue;
+    const ReadJson* v = field(j, k.key);
+    if (!v) continue;
     if (k.member == &WindowInputs::ComboBox2) {
-      in.ComboBox2 = oneOf(j[k.key], k.key, kConcreteItems);
+      in.ComboBox2 = oneOf(*v, k.key, kConcreteItems);
     } else if (k.member == &WindowInputs::ComboBox3) {
-      in.ComboBox3 = oneOf(j[k.key], k.key, kSteelItems);
+      in.ComboBox3 = oneOf(*v, k.key, kSteelItems);
     } else {
-      in.*k.member = textOf(j[k.key], k.key);
+      in.*k.member = textOf(*v, k.key);
     }
   }
-  if (j.contains("storey")) {
-    const json& st = j["storey"];
-    if (!st.is_array()) bad("storey", "应为数组");
-    if (st.size() > 4) bad("storey", "最多 4 层，实际 " + std::to_string(st.size()));
-    for (std::size_t i = 0; i < st.size(); ++i) {
-      const std::string at = "storey[" + std::to_string(i) + "]";
-      if (!st[i].is_object()) bad(at, "应为对象");
+  if (const ReadJson* st = field(j, "storey")) {
+    if (!st->is_array()) bad("storey", "应为数组");
+    if (st->size() > 4) bad("storey", "最多 4 层，实际 " + std::to_string(st->size()));
+    for (std::size_t i = 0; i < st->size(); ++i) {
+      const ReadJson& one = (*st)[i];
+      auto at = [i](const char* key) { return "storey[" + std::to_string(i) + "]" + (key ? std::string(".") + key : ""); };
+      if (!one.is_object()) bad(at(nullptr), "应为对象");
       for (const auto& k : kStoreyTexts) {
-        if (st[i].contains(k.key)) in.*(*k.members)[i] = textOf(st[i][k.key], at + "." + k.key);
+        if (const ReadJson* v = field(one, k.key)) in.*(*k.members)[i] = textOf(*v, at, k.key);
       }
-      if (st[i].contains("top_fix")) {
-        in.*kTopFixCombos[i] = indexOf(st[i]["top_fix"], at + ".top_fix", 0, 2);
-      }
+      if (const ReadJson* v = field(one, "top_fix")) in.*kTopFixCombos[i] = indexOf(*v, at("top_fix"), 0, 2);
     }
   }
   return in;
