@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "base/calc_error.h"
+#include "base/exact_decimal.h"
 
 std::string fmtD(long long v) { return std::to_string(v); }
 
@@ -26,7 +28,7 @@ std::string fmtE(double v, int significant) {
     char digits[40] = {};
     auto convert = [&](int precision) {
       const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, precision).ptr;
-      std::fill(digits, digits + sizeof digits, '\0');
+      std::fill(digits, digits + sizeof digits, '0');
       std::size_t count = 0;
       const char* p = buf;
       for (; p != end && *p != 'e'; ++p) {
@@ -34,8 +36,40 @@ std::string fmtE(double v, int significant) {
       }
       std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exp10);
     };
-    convert(significant);
-    if (digits[n] == '4' || digits[n] == '5') convert(30);
+    // The exact value scaled to n digits in integers, the decimal exponent found from log10 and
+    // corrected when that estimate is one off; the general conversion where that cannot work.
+    std::optional<std::uint64_t> whole;
+    if (n <= 17) {
+      std::uint64_t low = 1;
+      for (std::size_t i = 1; i < n; ++i)
+        low *= 10;
+      const std::uint64_t high = low * 10;
+      int k = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        whole = scaledWhole(v, static_cast<int>(n) - 1 - k, Halves::Up);
+        if (!whole) break;
+        if (*whole > high) {
+          ++k;
+        } else if (*whole < low) {
+          --k;
+        } else {
+          if (*whole == high) { // 9.99995 → 10.000: one digit more in front
+            *whole = low;
+            ++k;
+          }
+          break;
+        }
+        whole.reset();
+      }
+      if (whole) exp10 = k;
+    }
+    if (whole) {
+      std::fill(digits, digits + sizeof digits, '0');
+      std::to_chars(digits, digits + sizeof digits, *whole);
+    } else {
+      convert(significant);
+      if (digits[n] == '4' || digits[n] == '5') convert(30);
+    }
     std::copy(digits, digits + n, mant);
     if (digits[n] >= '5') {
       std::size_t i = n;

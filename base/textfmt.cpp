@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "base/calc_error.h"
+#include "base/exact_decimal.h"
 
 namespace {
 
@@ -16,7 +17,28 @@ void appendFixed(std::string& out, double v, int decimals) {
   // to_chars rounds the exact binary value as printf's "%.*f" does (exact halves to even), at a
   // fraction of its cost; the decimal separator is the user's, as printf would print it.
   char buf[512];
-  const char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
+  const char* end = nullptr;
+  if (const auto whole = decimals >= 0 && decimals <= 6 ? scaledWhole(v, decimals, Halves::ToEven) : std::nullopt) {
+    // The same digits from the exact value in integers: "%.*f" rounds exact halves to even too.
+    char digits[24];
+    const char* last = std::to_chars(digits, digits + sizeof digits, *whole).ptr;
+    const auto count = static_cast<int>(last - digits);
+    char* e = buf;
+    if (v < 0 && *whole != 0) *e++ = '-';
+    if (count <= decimals) {
+      *e++ = '0';
+    } else {
+      e = std::copy(static_cast<const char*>(digits), last - decimals, e);
+    }
+    if (decimals > 0) {
+      *e++ = '.';
+      e = std::fill_n(e, std::max(0, decimals - count), '0');
+      e = std::copy(last - std::min(decimals, count), last, e);
+    }
+    end = e;
+  } else {
+    end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
+  }
   const char* begin = buf;
   if (*begin == '-' && std::none_of(begin + 1, end, [](char c) { return c >= '1' && c <= '9'; })) ++begin;
   const char* dot = std::find(begin, end, '.');

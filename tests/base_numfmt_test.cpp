@@ -137,6 +137,34 @@ TEST(Getstr, SplitsTrimsAndCountsFields) {
   EXPECT_EQ(GETSTR(many, s), 46);
 }
 
+// Against printf's exact rounding (halves to even on the exact binary value): random doubles,
+// plain decimals and the halves between them, at every number of places the report uses.
+TEST(ReportNumbers, FixedPointMatchesPrintf) {
+  std::mt19937_64 rng(151226);
+  std::vector<double> values{0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.0625, 1e9, -1e9, 999999999.5, 5e-324};
+  std::uniform_real_distribution<double> mag(-8, 10);
+  for (int i = 0; i < 200000; ++i) {
+    const double v = std::pow(10.0, mag(rng)) * (i % 2 ? 1 : -1);
+    values.push_back(v);
+    values.push_back(std::round(v * 1000) / 1000); // a plain decimal of three places
+    values.push_back((std::floor(v * 100) + 0.5) / 100); // near a half of two places
+  }
+  for (int i = 0; i < 100000; ++i) {
+    double v;
+    std::uint64_t bits = rng();
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v) && std::fabs(v) < 1e30) values.push_back(v);
+  }
+  char want[512];
+  for (double v : values)
+    for (int d = 0; d <= 6; ++d) {
+      std::snprintf(want, sizeof want, "%.*f", d, v);
+      std::string w = want;
+      if (w[0] == '-' && w.find_first_of("123456789") == std::string::npos) w.erase(0, 1);
+      ASSERT_EQ(fixedNumber(v, d), w) << std::hexfloat << v << " " << d;
+    }
+}
+
 TEST(ReportNumbers, FixedPointWithoutNegativeZero) {
   EXPECT_EQ(fixedNumber(-1e-14, 1), "0.0");
   EXPECT_EQ(fixedNumber(-0.04, 1), "0.0");
