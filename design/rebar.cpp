@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 
@@ -75,21 +77,38 @@ std::vector<tsb> rebarRows(const std::vector<std::string>& REBAR_LIST) {
   return rows;
 }
 
+namespace {
+
+struct ParsedTable {
+  std::vector<std::string> lines;
+  std::vector<tsb> rows;
+};
+
+std::mutex parsedTableMutex;
+std::shared_ptr<const ParsedTable> parsedTable;
+
+} // namespace
+
 void getsteelbar(const std::vector<std::string>& REBAR_LIST, int a, tsb& sb) {
   if (REBAR_LIST.size() < 2) {
     throw CalcError(std::string("钢筋表 ") + kTableName + " 中没有配筋数据行，无法自动选配钢筋");
   }
   // Every row is checked, not only the ones a lookup happens to read: a broken table should
   // fail the first lookup, not the one that finally reaches the bad row.
-  // The table is read-only while the program runs, yet every report looks up eight faces:
-  // the parsed rows are kept per thread while the same lines come in.
-  thread_local std::vector<std::string> cachedLines;
-  thread_local std::vector<tsb> cachedRows;
-  if (REBAR_LIST != cachedLines) {
-    cachedRows = rebarRows(REBAR_LIST);
-    cachedLines = REBAR_LIST;
+  // The table is read-only while the program runs, yet every report looks up eight faces: the
+  // parsed rows are kept while the same lines come in. One cache for all threads, shared by
+  // pointer: per-thread objects with destructors crash at thread exit in the MinGW runtime.
+  std::shared_ptr<const ParsedTable> table;
+  {
+    std::lock_guard lock(parsedTableMutex);
+    table = parsedTable;
   }
-  const std::vector<tsb>& rows = cachedRows;
+  if (!table || table->lines != REBAR_LIST) {
+    table = std::make_shared<const ParsedTable>(ParsedTable{REBAR_LIST, rebarRows(REBAR_LIST)});
+    std::lock_guard lock(parsedTableMutex);
+    parsedTable = table;
+  }
+  const std::vector<tsb>& rows = table->rows;
 
   // Three rules, each overriding the one before; with an unsorted table the last matching pair wins.
   const std::size_t n = rows.size();

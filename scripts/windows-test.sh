@@ -81,12 +81,18 @@ check "Chinese path, from the directory" from_dir
 
 # Exchange files, a summary and diagrams written under Chinese names.
 for example in "$src"/examples/*.twall; do cp "$example" "$cn/"; done
+# Several times over: worker threads ending are where the Windows runtime once crashed, and a
+# crash there leaves the exit status 0, so standard error must stay empty too.
 summary_in_cn() {
-  (cd "$cn" && wine "$cli" calc defaults.twall buried-two-storey.twall three-storey-water-in-2.twall \
-    --summary "汇总 表.csv" -j 2 >"$scratch/out.txt") &&
-    same "$cn/汇总 表.csv" "$src/tests/golden/summary.csv"
+  for round in 1 2 3 4 5; do
+    rm -f "$cn/汇总 表.csv"
+    (cd "$cn" && wine "$cli" calc defaults.twall buried-two-storey.twall three-storey-water-in-2.twall \
+      --summary "汇总 表.csv" -j 2 >"$scratch/out.txt" 2>"$scratch/err.txt") || return 1
+    [ ! -s "$scratch/err.txt" ] || { echo "round $round:"; cat "$scratch/err.txt"; return 1; }
+    same "$cn/汇总 表.csv" "$src/tests/golden/summary.csv" || return 1
+  done
 }
-check "summary under a Chinese name" summary_in_cn
+check "summary under a Chinese name, five times" summary_in_cn
 exchange_in_cn() {
   wine "$cli" calc "$cn/外墙.twall" --exchange "$cn/交换 目录" >/dev/null &&
     head -1 "$cn/交换 目录/input.txt" | grep -q '^NNODE,' && [ -s "$cn/交换 目录/output.txt" ]
