@@ -12,15 +12,6 @@ constexpr int kVersion = 1;
 
 json opt(const std::optional<double>& v) { return v ? json(*v) : json(nullptr); }
 
-// Appended piece by piece: "d" + std::to_string(...) trips GCC 12's false -Wrestrict at -O3.
-std::string barText(const tsb& b) {
-  std::string s = "d";
-  s += std::to_string(b.dim);
-  s += '@';
-  s += std::to_string(b.spacing);
-  return s;
-}
-
 const char* designState(FaceFigures::Design d) {
   switch (d) {
   case FaceFigures::Design::Done:

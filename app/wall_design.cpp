@@ -6,8 +6,6 @@
 #include "base/calc_error.h"
 #include "runsap/tform400.h"
 
-std::string barText(const tsb& bars) { return "d" + std::to_string(bars.dim) + "@" + std::to_string(bars.spacing); }
-
 namespace {
 
 // What the current code says of a face once it has `bars`; the shear goes with the outer face.

@@ -37,6 +37,3 @@ struct WallDesign {
 // Throws CalcError.
 WallDesign designWallBars(WindowInputs& inputs, const std::vector<std::string>& barTable, CodeMode mode,
                           TForm400& solver);
-
-// "d12@200".
-std::string barText(const tsb& bars);

@@ -42,6 +42,9 @@ struct TSTORY {
   std::int32_t TOPFIX = 0;     // floor at the storey top: 0 hinged, 1 rigid, 2 free
 };
 
+// "d12@200".
+std::string barText(const tsb& bars);
+
 constexpr int kMaxStoreys = 4;
 
 // The one state of a calculation. Zero-initialised; owned by the window (or one CLI run).

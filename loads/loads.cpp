@@ -3,11 +3,13 @@
 #include "base/calc_error.h"
 #include "base/textfmt.h"
 
+double waterDepth(const DesignModel& m) { return m.WALL_TYPE == 0 ? m.Z1 + m.Z2 : m.Z2 - m.Z1; }
+
 double CALC_LOAD(const DesignModel& m, double Z) {
   // Terms are summed in a fixed order: live, soil, buoyant soil, water, dead.
   double live = 0, soil = 0, buoyant = 0, water = 0, dead = 0;
   if (m.WALL_TYPE == 0) {
-    const double zw = m.Z1 + m.Z2; // water depth below the wall top
+    const double zw = waterDepth(m);
     if (Z >= m.Z1) {
       live = m.KA * m.PL * m.GAMMAQ;
       dead = m.KA * m.PD * m.GAMMAG;
@@ -20,7 +22,7 @@ double CALC_LOAD(const DesignModel& m, double Z) {
       water = (Z - m.Z1 - m.Z2) * m.GAMMAW * m.GAMMAG;
     }
   } else {
-    const double zw1 = m.Z2 - m.Z1; // ground lies Z1 above the wall top
+    const double zw1 = waterDepth(m);
     live = m.KA * m.PL * m.GAMMAQ;
     dead = m.KA * m.PD * m.GAMMAG;
     soil = Z < zw1 ? m.KA * m.GAMMA * (Z + m.Z1) * m.GAMMAG : m.KA * m.GAMMA * m.Z2 * m.GAMMAG;

@@ -165,7 +165,7 @@ void inputSection(SheetLayout& layout, const WindowInputs& in) {
 
 QFont diagramFont() {
   QFont f = windowFont();
-  f.setPixelSize(11); // 8 pt at 96 dpi, in diagram pixels
+  f.setPixelSize(kDiagramFontPx); // in diagram pixels
   return f;
 }
 

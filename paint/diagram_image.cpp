@@ -24,7 +24,7 @@ QImage diagramImage(const DesignModel& model, Diagram which, double scale, QColo
   p.setRenderHint(QPainter::TextAntialiasing);
   p.scale(scale, scale);
   QFont font = windowFont();
-  font.setPixelSize(11); // 8 pt at 96 dpi, in diagram pixels
+  font.setPixelSize(kDiagramFontPx); // in diagram pixels
   VectorCanvas canvas(p, size.width(), size.height(), font);
   if (exported)
     drawExportedDiagram(model, which, canvas);

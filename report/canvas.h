@@ -34,6 +34,9 @@ public:
   virtual void textOut(int x, int y, const std::string& utf8) = 0;
 };
 
+// Pixel size of the diagram font: 8 pt at 96 dpi.
+inline constexpr int kDiagramFontPx = 11;
+
 // Width of a text in the diagram font, estimated without a font: ideographs are square, Latin
 // roughly 0.6 em.
 double textWidth(const std::string& utf8, int fontPx);

@@ -185,7 +185,6 @@ int diagramWidth(Diagram which) { return which == Diagram::Load ? kLoadDiagramWi
 
 namespace {
 
-constexpr int kFontPx = 11;     // 8 pt at 96 dpi
 constexpr int kLineHeight = 13; // one text line of the diagram font
 constexpr Rgb kLeaderGrey{128, 128, 128};
 
@@ -241,7 +240,7 @@ public:
   TextPlacer(int left, int right, int height) : left_(left), right_(right), height_(height) {}
 
   std::pair<int, int> place(int x, int y, const std::string& text) {
-    const int w = static_cast<int>(std::ceil(textWidth(text, kFontPx)));
+    const int w = static_cast<int>(std::ceil(textWidth(text, kDiagramFontPx)));
     auto boxAt = [&](int dy) {
       const int bx = std::clamp(x, left_, std::max(left_, right_ - w));
       const int by = std::clamp(y + dy, 0, std::max(0, height_ - kLineHeight));
@@ -275,7 +274,7 @@ private:
 void putText(Canvas& c, TextPlacer& placer, const HeldText& t, bool leader = true) {
   const auto [x, y] = placer.place(t.x, t.y, t.text);
   if (leader && std::abs(x - t.x) + std::abs(y - t.y) > 3) {
-    const int w = static_cast<int>(std::ceil(textWidth(t.text, kFontPx)));
+    const int w = static_cast<int>(std::ceil(textWidth(t.text, kDiagramFontPx)));
     c.setPenColor(kLeaderGrey);
     c.setPenWidth(1);
     c.moveTo(t.x, t.y);
@@ -295,9 +294,6 @@ std::string storeyName(int k) {
   static const char* const kNumber[] = {"", "一", "二", "三", "四"};
   return std::string("地下") + kNumber[std::clamp(k, 0, kMaxStoreys)] + "层";
 }
-
-// Depth of the water table below the wall top, m.
-double waterDepth(const DesignModel& m) { return m.WALL_TYPE == 0 ? m.Z1 + m.Z2 : m.Z2 - m.Z1; }
 
 // Returns the row of the water line when one is drawn across the plot.
 std::optional<int> drawMarks(const DesignModel& m, Canvas& c, int plotWidth) {

@@ -13,15 +13,6 @@ std::string fixed(double v, int decimals) {
   return s;
 }
 
-// Appended piece by piece: "d" + std::to_string(...) trips GCC 12's false -Wrestrict at -O3.
-std::string bars(const tsb& b) {
-  std::string s = "d";
-  s += std::to_string(b.dim);
-  s += '@';
-  s += std::to_string(b.spacing);
-  return s;
-}
-
 // What failed on one face, for the status column.
 void faceStatus(const char* face, const FaceFigures& f, std::vector<std::string>& out) {
   using D = FaceFigures::Design;
@@ -76,9 +67,9 @@ std::vector<std::string> summaryRows(const std::string& file, const DesignModel&
                                             fixed(s.MK3, 2),
                                             asOf(f.outer),
                                             asOf(f.inner),
-                                            bars(s.SBOUT),
+                                            barText(s.SBOUT),
                                             std::to_string(s.SBOUT.area),
-                                            bars(s.SBIN),
+                                            barText(s.SBIN),
                                             std::to_string(s.SBIN.area),
                                             wOf(f.outer),
                                             wOf(f.inner),
@@ -118,7 +109,7 @@ std::string codeCheckSummaryCells(const CodeStorey& s) {
   std::optional<double> g;
   for (const auto& r : {s.outer.governingRatio(), s.inner.governingRatio(), s.shear.ratio})
     if (r && (!g || *r > *g)) g = r;
-  // Appended piece by piece, as in bars(): GCC 12 at -O3 warns falsely on "," + std::string&&.
+  // Appended piece by piece, as in barText(): GCC 12 at -O3 warns falsely on "," + std::string&&.
   std::string cells = ",";
   cells += csvField(faceVerdict(s.outer));
   cells += ',';

@@ -26,7 +26,7 @@ public:
   // Writes str() to `file`; throws CalcError naming the file when it cannot be written.
   void save(const std::filesystem::path& file) const;
 
-  static constexpr int kFontPx = 11; // 8 pt at 96 dpi
+  static constexpr int kFontPx = kDiagramFontPx;
 
 private:
   std::string fill() const;
