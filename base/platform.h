@@ -15,12 +15,23 @@ namespace platform {
 std::filesystem::path pathFromUtf8(std::string_view utf8);
 std::string pathToUtf8(const std::filesystem::path& path);
 
-// Replaces `target` with `bytes` whole or not at all: a unique temporary is created exclusively
-// in the same directory (never through a link planted under its name), written, flushed and
-// renamed over the target. Throws CalcError naming the file; the old file is then intact and no
-// temporary is left. `durable` also forces the data to disk before the rename (files kept for
-// the user); the solver's scratch files skip that wait.
-void replaceFile(const std::filesystem::path& target, std::string_view bytes, bool durable = true);
+// Who a written file is for; it decides what the name may stand for.
+enum class WriteFor {
+  // A file the user named (project, report, drawing, table): a link stays a link and its last
+  // target gets the content; an existing file keeps its permissions (and its owner where the
+  // process may set it); a name that is no regular file (a device, a pipe, a terminal,
+  // /dev/stdout) is written through as it stands. The data is on disk before the rename.
+  User,
+  // The solver's exchange files, in a directory others may share: whatever stands at the name
+  // (a link planted there included) is replaced, never written through; no wait for the disk.
+  Solver,
+};
+
+// Writes `bytes` to `target` whole or not at all: a unique temporary is created exclusively in
+// the same directory (never through a link planted under its name), written, flushed and renamed
+// over the file. Throws CalcError naming `target`; a regular file is then intact and no temporary
+// is left.
+void replaceFile(const std::filesystem::path& target, std::string_view bytes, WriteFor use = WriteFor::User);
 
 // The directory of the running executable; empty when it cannot be found.
 std::filesystem::path executableDir();

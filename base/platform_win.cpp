@@ -69,7 +69,61 @@ fs::path pathFromUtf8(std::string_view utf8) {
 
 std::string pathToUtf8(const fs::path& path) { return wideToUtf8(path.native()); }
 
-void replaceFile(const fs::path& target, std::string_view bytes, bool durable) {
+namespace {
+
+// A device (NUL, CON, a serial port) or a pipe gets the bytes as they are: there is nothing to
+// replace, and a temporary beside it would be meaningless.
+void writeThrough(const fs::path& target, std::string_view bytes) {
+  const HANDLE h = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw CalcError(failure("无法写入文件 " + pathToUtf8(target), ::GetLastError()));
+  DWORD err = 0;
+  if (!writeAll(h, bytes)) err = ::GetLastError();
+  if (!::CloseHandle(h) && err == 0) err = ::GetLastError();
+  if (err != 0) throw CalcError(failure("写入文件失败 " + pathToUtf8(target), err));
+}
+
+// What stands at a name, opened without access so that neither a file in use nor a device is
+// disturbed.
+struct Standing {
+  bool exists = false, disk = true, directory = false;
+  fs::path finalPath; // a link's last target; empty when the name is no link
+};
+
+Standing standingAt(const fs::path& target) {
+  Standing s;
+  const HANDLE h = ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return s;
+  s.exists = true;
+  s.disk = ::GetFileType(h) == FILE_TYPE_DISK;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (s.disk && ::GetFileInformationByHandle(h, &info))
+    s.directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (s.disk && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    std::wstring buf(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+    if (n >= buf.size()) {
+      buf.resize(n + 1);
+      n = ::GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+    }
+    if (n > 0 && n < buf.size()) s.finalPath = fs::path(buf.substr(0, n));
+  }
+  ::CloseHandle(h);
+  return s;
+}
+
+} // namespace
+
+void replaceFile(const fs::path& target, std::string_view bytes, WriteFor use) {
+  const bool durable = use == WriteFor::User;
+  const Standing standing = use == WriteFor::User ? standingAt(target) : Standing{};
+  if (standing.exists && !standing.disk) return writeThrough(target, bytes);
+  if (standing.directory) throw CalcError(failure("无法写入文件 " + pathToUtf8(target), ERROR_DIRECTORY));
+  // A link stays a link: its target takes the content.
+  const fs::path file = standing.finalPath.empty() ? target : standing.finalPath;
+
   // Unique per process and call, so parallel runs sharing a directory never meet; CREATE_NEW
   // never opens what someone planted under the name.
   static std::atomic<unsigned> counter{0};
@@ -77,8 +131,8 @@ void replaceFile(const fs::path& target, std::string_view bytes, bool durable) {
   HANDLE h = INVALID_HANDLE_VALUE;
   DWORD err = 0;
   for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
-    tmp = target.parent_path() / (target.filename().native() + L".tmp" + std::to_wstring(::GetCurrentProcessId()) +
-                                  L"-" + std::to_wstring(counter++));
+    tmp = file.parent_path() / (file.filename().native() + L".tmp" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                std::to_wstring(counter++));
     h = ::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       err = ::GetLastError();
@@ -95,9 +149,14 @@ void replaceFile(const fs::path& target, std::string_view bytes, bool durable) {
     ::DeleteFileW(tmp.c_str());
     throw CalcError(failure("写入文件失败 " + pathToUtf8(target), err));
   }
-  // A reader or a virus scanner holding the old file open blocks the rename for a moment.
+  // An existing file is replaced keeping its attributes and security (ReplaceFile); a new one is
+  // a rename. A reader or a virus scanner holding the old file open blocks either for a moment.
   for (int attempt = 0;; ++attempt) {
-    if (::MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+    const bool done = standing.exists ? ::ReplaceFileW(file.c_str(), tmp.c_str(), nullptr,
+                                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                                      : ::MoveFileExW(tmp.c_str(), file.c_str(),
+                                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (done) return;
     err = ::GetLastError();
     if ((err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) || attempt >= 20) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,15 @@
 #include "base/calc_error.h"
 #include "base/platform.h"
 #include "base/textfile.h"
+#include "tests/scratch_dir.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <thread>
+#endif
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -71,7 +81,7 @@ TEST(Platform, ReplaceIsWholeOrNothing) {
   TempDir t;
   const fs::path target = t.path / "output.txt";
   platform::replaceFile(target, "old");
-  platform::replaceFile(target, "new", /*durable=*/false);
+  platform::replaceFile(target, "new", platform::WriteFor::Solver);
   EXPECT_EQ(slurp(target), "new");
   platform::replaceFile(target, "");
   EXPECT_EQ(slurp(target), "");
@@ -92,6 +102,93 @@ TEST(Platform, ReplaceIsWholeOrNothing) {
   EXPECT_THROW(platform::replaceFile(t.path / "taken", "x"), CalcError);
   EXPECT_TRUE(fs::is_directory(t.path / "taken"));
   EXPECT_EQ(entries(t.path), 2u);
+}
+
+// A file the user named: a link stays and its target takes the content, an existing file keeps
+// its permissions and (for root) its owner, and nothing is left beside it.
+TEST(Platform, AUserFileKeepsItsLinkItsModeAndItsOwner) {
+  const ScratchDir d("platform-user");
+  fs::create_directory(d / "real");
+  std::ofstream(d / "real" / "out.json") << "old";
+  std::error_code noLinks; // a Windows user without the right to make links has none
+  fs::create_symlink(fs::path("real") / "out.json", d / "link.json", noLinks);
+  if (!noLinks) {
+    platform::replaceFile(d / "link.json", "new");
+    EXPECT_TRUE(fs::is_symlink(d / "link.json"));
+    EXPECT_EQ(slurp(d / "real" / "out.json"), "new");
+    // A link to a file not there yet makes the file.
+    fs::create_symlink("later.json", d / "dangling.json");
+    platform::replaceFile(d / "dangling.json", "made");
+    EXPECT_TRUE(fs::is_symlink(d / "dangling.json"));
+    EXPECT_EQ(slurp(d / "later.json"), "made");
+    EXPECT_EQ(entries(d / "real"), 1u);
+    // The solver's files replace whatever stands at their name, a planted link included.
+    fs::create_symlink(fs::path("real") / "out.json", d / "input.txt");
+    platform::replaceFile(d / "input.txt", "model", platform::WriteFor::Solver);
+    EXPECT_FALSE(fs::is_symlink(d / "input.txt"));
+    EXPECT_EQ(slurp(d / "real" / "out.json"), "new");
+  }
+#ifdef _WIN32
+  std::cout << "[ skipped  ] file modes and owners: POSIX only\n";
+#else
+  const fs::path priv = d / "private.twall";
+  std::ofstream(priv) << "old";
+  ASSERT_EQ(::chmod(priv.c_str(), 0600), 0);
+  const bool root = ::geteuid() == 0;
+  const uid_t nobody = 65534;
+  if (root) {
+    ASSERT_EQ(::chown(priv.c_str(), nobody, nobody), 0);
+  }
+  const std::size_t before = entries(d.path());
+  platform::replaceFile(priv, "new");
+  struct stat st{};
+  ASSERT_EQ(::stat(priv.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, nobody);
+    EXPECT_EQ(st.st_gid, static_cast<gid_t>(nobody));
+  } else {
+    std::cout << "[ skipped  ] owner kept: needs root\n";
+  }
+  EXPECT_EQ(slurp(priv), "new");
+  EXPECT_EQ(entries(d.path()), before);
+#endif
+}
+
+// A name that is no regular file gets the bytes as they are and stays what it is; a device that
+// refuses them is an error naming it.
+TEST(Platform, DevicesAndPipesAreWrittenThroughNotReplaced) {
+  const ScratchDir d("platform-device");
+#ifdef _WIN32
+  platform::replaceFile(d / "NUL", "into the null device");
+  EXPECT_EQ(entries(d.path()), 0u);
+#else
+  const fs::path pipe = d / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = slurp(pipe); });
+  platform::replaceFile(pipe, "through a pipe");
+  reader.join();
+  EXPECT_EQ(received, "through a pipe");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+
+  const fs::path null = d / "null", full = d / "full";
+  if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+      ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "device nodes not tested: mknod needs root (or CAP_MKNOD) here";
+  }
+  platform::replaceFile(null, "gone");
+  EXPECT_TRUE(fs::is_character_file(null));
+  try {
+    platform::replaceFile(full, "no room");
+    ADD_FAILURE() << "a full device took the bytes";
+  } catch (const CalcError& e) {
+    EXPECT_NE(std::string(e.what()).find(full.string()), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("已满"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(fs::is_character_file(full));
+  EXPECT_EQ(entries(d.path()), 3u); // no temporary beside them
+#endif
 }
 
 TEST(Platform, LockExcludesASecondHolderUntilReleased) {

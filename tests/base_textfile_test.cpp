@@ -32,15 +32,17 @@ TEST(TextFiles, EveryLineEndReadsAndCrLfIsWritten) {
   EXPECT_THROW(writeTextLinesAtomic(d.path() / "no-such-dir" / "x.txt", {"a"}), CalcError);
 }
 
+// The exchange files: a link planted at their name is replaced, never written through (a file
+// the user names is written through its link: see the platform tests).
 TEST(TextFiles, ALinkAtTheNameIsReplacedNotWrittenThrough) {
   ScratchDir d("textfile");
   std::ofstream(d.path() / "precious.txt") << "keep";
   std::error_code ec;
   fs::create_symlink(d.path() / "precious.txt", d.path() / "input.txt", ec);
   if (ec) GTEST_SKIP() << "this system makes no symbolic links here: " << ec.message();
-  writeFileAtomic(d.path() / "input.txt", "new");
+  writeTextLinesAtomic(d.path() / "input.txt", {"new"});
   EXPECT_EQ(slurp(d.path() / "precious.txt"), "keep");
   EXPECT_FALSE(fs::is_symlink(d.path() / "input.txt"));
-  EXPECT_EQ(slurp(d.path() / "input.txt"), "new");
+  EXPECT_EQ(slurp(d.path() / "input.txt"), "new\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(d.path()), fs::directory_iterator()), 2); // no temporary left
 }
