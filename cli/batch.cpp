@@ -6,10 +6,13 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "app/project_file.h"
 #include "base/calc_error.h"
+#include "base/platform.h"
+#include "base/textfile.h"
 #include "runsap/tform400.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +32,11 @@ void runBatchJob(BatchJob& job, const std::vector<std::string>& barTable, const 
     // The solver's texts stay in memory unless someone asked to see them as files.
     Exchange exchange;
     if (exchangeDir) {
-      fs::create_directories(*exchangeDir);
+      std::error_code ec;
+      fs::create_directories(*exchangeDir, ec);
+      if (ec) {
+        throw CalcError("无法创建交换目录 " + platform::pathToUtf8(*exchangeDir) + "（" + fileErrorReason(ec) + "）");
+      }
       exchange = Exchange(*exchangeDir);
     }
     TForm400 solver(std::move(exchange), [](const std::string& m) {

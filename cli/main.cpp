@@ -1,12 +1,15 @@
 // tervalin-cli: the frame solver alone, or the whole calculation of the "计算" button on one or
 // many project files.
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -292,10 +295,27 @@ int calc(const std::vector<std::string>& args) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-  // Report numbers follow the user's number settings, as in the window.
-  std::setlocale(LC_ALL, "");
-  platform::useUtf8Console();
+namespace {
+
+// Standard output and error are files like any other: what was written is checked once the last
+// line is out, and a report lost on the way (a full disk, a closed pipe) is no success. When the
+// message cannot be written either, the exit status alone says it.
+int closeStreams(int status) {
+  std::cout.flush();
+  errno = 0;
+  const bool outOk = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::cout.good();
+  const int err = errno;
+  if (!outOk) {
+    std::cerr << "error: 无法写入标准输出" << (err != 0 ? "（" + fileErrorReason(std::error_code(err, std::generic_category())) + "）" : "")
+              << "\n";
+  }
+  std::cerr.flush();
+  const bool errOk = std::fflush(stderr) == 0 && std::ferror(stderr) == 0 && std::cerr.good();
+  if (outOk && errOk) return status;
+  return status != 0 ? status : 1;
+}
+
+int run(int argc, char** argv) {
   try {
     std::vector<std::string> args = platform::argumentsUtf8(argc, argv);
     if (args.empty()) return usage("");
@@ -310,8 +330,21 @@ int main(int argc, char** argv) {
       return 0;
     }
     return usage("unknown command " + cmd);
+  } catch (const fs::filesystem_error& e) {
+    // The library's words name the operation in English; ours name the file and the reason.
+    std::cerr << "error: 文件操作失败 " << platform::pathToUtf8(e.path1()) << "（" << fileErrorReason(e.code()) << "）\n";
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "error: " << e.what() << "\n";
     return 1;
   }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  // Report numbers follow the user's number settings, as in the window.
+  std::setlocale(LC_ALL, "");
+  platform::useUtf8Console();
+  return closeStreams(run(argc, argv));
 }

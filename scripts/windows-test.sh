@@ -2,7 +2,8 @@
 # Cross-builds the core, the command line and the core tests for Windows (MinGW-w64), then runs
 # them under Wine: the core tests, and the command line on every example against the golden
 # reports — from the source tree, from a directory of Chinese names with spaces (Unix and Z:
-# forms), with a CSV summary, SVG diagrams, the JSON result, bar design and a thickness study.
+# forms), with a CSV summary, SVG diagrams, the JSON result, bar design and a thickness study,
+# and outputs into devices.
 # Usage: scripts/windows-test.sh [LINUX_CLI] — a Linux tervalin-cli whose SVG and JSON files the
 # Windows ones must equal byte for byte.
 set -euo pipefail
@@ -152,6 +153,24 @@ qt_exports_refused() {
     [ ! -e "$cn/比选.png" ] || { cat "$scratch/err.txt"; return 1; }
 }
 check "PDF and PNG reported unavailable" qt_exports_refused
+
+# Devices are written straight into, never replaced: NUL takes everything, a full one (a node made
+# here, as root) is exit 1 and stays a device; so is a full standard output.
+devices() {
+  (cd "$scratch" && wine "$cli" calc "$cn/外墙.twall" --json NUL --load-svg NUL >"$scratch/out.txt") || return 1
+  [ ! -e "$scratch/NUL" ] && same "$scratch/out.txt" "$golden" || return 1
+  local status=0
+  wine "$cli" calc "$cn/外墙.twall" >/dev/full 2>"$scratch/err.txt" || status=$?
+  [ "$status" -eq 1 ] && grep -q '标准输出' "$scratch/err.txt" || { cat "$scratch/err.txt"; return 1; }
+  if mknod "$scratch/full" c 1 7 2>/dev/null; then
+    status=0
+    wine "$cli" calc "$cn/外墙.twall" --json "$(zpath "$scratch/full")" >/dev/null 2>"$scratch/err.txt" || status=$?
+    [ "$status" -eq 1 ] && [ -c "$scratch/full" ] && grep -q 'full' "$scratch/err.txt" || { cat "$scratch/err.txt"; return 1; }
+  else
+    echo "windows-test: full device node not made (needs root); NUL and standard output checked"
+  fi
+}
+check "devices and a full standard output" devices
 
 end=$(date +%s)
 echo "windows-test: build $((built - start)) s, Wine runs $((end - built)) s"
