@@ -200,6 +200,15 @@ private:
 
 int TForm400::GETSTR(std::string_view line) { return ::GETSTR(line, STRS); }
 
+// A model without a member has nothing to solve: its result file would be empty, which a reader
+// cannot tell from a lost one. Named by the member section's header, or by its absence.
+void TForm400::requireMembers() {
+  if (NFRAME > 0) return;
+  const long header = findHeader(ex_.model(), "NFRAME");
+  if (header < 0) throw CalcError("input.txt 中没有 NFRAME 行：模型没有杆件，无法计算");
+  throw CalcError(lineName(static_cast<std::size_t>(header)) + "：NFRAME 为 0，模型没有杆件，无法计算");
+}
+
 void TForm400::INPUT_FILE() {
   ModelReader reader(*this, exchange().model());
   // Nodes first: members copy their end coordinates, supports and loads check node numbers.

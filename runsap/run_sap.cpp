@@ -17,6 +17,7 @@ TForm400::TForm400(Exchange exchange, MessageFn showMessage)
 // an invalid operation stops the run before anything is written.
 void TForm400::RUN_SAP() {
   INPUT_FILE();
+  requireMembers();
   guardedStage("形成方程组", [this] { SET_SYSTEM(); });
   guardedStage("形成总刚度矩阵", [this] { FORM_GLOBAL_MATRIX(); });
   guardedStage("计算杆件荷载", [this] { CALC_FRAME_LOAD(); });

@@ -78,6 +78,9 @@ public:
   std::vector<double> DG;
 
 private:
+  // After INPUT_FILE: throws CalcError naming the line when the model has no member.
+  void requireMembers();
+
   Exchange ex_;
   MessageFn showMessage_;
 };

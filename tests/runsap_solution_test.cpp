@@ -194,6 +194,8 @@ TEST(SolverRun, RefusedModelsLeaveTheOldResults) {
       {"coincident nodes",
        {"NNODE,2,", "1,0,0,", "2,0,0,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,3E4,2E9,3E5", "END"},
        "杆长为零", false},
+      {"no member section", {"NNODE,1,", "1,0,0,", "NFIX,1,", "1,1,3,0,", "END"}, "没有 NFRAME 行", false},
+      {"no member", {"NNODE,1,", "1,0,0,", "NFRAME,0,", "END"}, "input.txt 第 3 行：NFRAME 为 0", false},
       {"stiffness overflows",
        {"NNODE,2,", "1,0,0,", "2,0,-1e-200,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,1e300,1e300,1e300", "END"},
        "浮点", false},
