@@ -11,7 +11,7 @@ namespace {
 // What the current code says of a face once it has `bars`; the shear goes with the outer face.
 FaceCheck codeVerdict(const CodeStorey& s, bool outer) {
   const CodeFace& f = outer ? s.outer : s.inner;
-  if (!f.AsReq) return FaceCheck::CodeXi; // no compression depth: only a thicker wall helps
+  if (!f.AsReq) return FaceCheck::CodeOverReinforced; // only a thicker wall helps
   if (!f.flexureOk) return FaceCheck::CodeArea;
   if (!f.crackOk) return FaceCheck::CodeCrack;
   if (!f.xiOk) return FaceCheck::CodeXi;
@@ -75,6 +75,17 @@ std::string faceName(int storey, bool outer) {
   return "地下室(" + std::to_string(storey) + ")层" + (outer ? "外侧" : "内侧");
 }
 
+// What the choice did for a face no row of the table makes pass.
+std::string failureMessage(int storey, bool outer, const FaceChoice& f) {
+  const std::string face = faceName(storey, outer), check = faceCheckName(f.fails), bars = barText(f.bars);
+  // The section itself has no solution: no row was tried.
+  if (f.fails == FaceCheck::NoDepth || f.fails == FaceCheck::OverReinforced)
+    return face + "：" + check + "，任何配筋都不能满足，须加厚墙体；暂取钢筋表最大一档 " + bars;
+  // Met on the way: bars cannot mend it, so the face keeps the first row that passes the rest.
+  if (needsThickerWall(f.fails))
+    return face + "：" + check + "，加大配筋不能满足，须加厚墙体；暂取满足配筋面积与裂缝验算的最轻一档 " + bars;
+  return face + "：钢筋表中没有能通过全部验算的配筋，取最大一档 " + bars + "，仍不满足：" + check;
+}
 } // namespace
 
 WallDesign designWallBars(WindowInputs& inputs, const std::vector<std::string>& barTable, CodeMode mode,
@@ -92,8 +103,7 @@ WallDesign designWallBars(WindowInputs& inputs, const std::vector<std::string>& 
       const FaceChoice& f = outer ? s.outer : s.inner;
       if (f.passes()) continue;
       thicker = true;
-      out.messages.push_back(faceName(k, outer) + "：钢筋表中没有能通过全部验算的配筋，取最大一档 " + barText(f.bars) +
-                             "，仍不满足：" + faceCheckName(f.fails));
+      out.messages.push_back(failureMessage(k, outer, f));
     }
   }
   if (thicker) {

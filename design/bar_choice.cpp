@@ -23,6 +23,8 @@ const char* faceCheckName(FaceCheck check) {
     return "现行规范配筋面积不足";
   case FaceCheck::CodeXi:
     return "现行规范 ξ > ξb";
+  case FaceCheck::CodeOverReinforced:
+    return "现行规范超筋 (受压区高度无解)";
   case FaceCheck::CodeCrack:
     return "现行规范裂缝宽度超限";
   case FaceCheck::CodeShear:
@@ -33,7 +35,7 @@ const char* faceCheckName(FaceCheck check) {
 
 bool needsThickerWall(FaceCheck check) {
   return check == FaceCheck::NoDepth || check == FaceCheck::OverReinforced || check == FaceCheck::CodeXi ||
-         check == FaceCheck::CodeShear;
+         check == FaceCheck::CodeOverReinforced || check == FaceCheck::CodeShear;
 }
 
 bool BarChoice::allPass() const { return firstFailure().storey == 0; }

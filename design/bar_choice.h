@@ -20,6 +20,7 @@ enum class FaceCheck {
   Crack,          // wmax ≥ WLIM
   CodeArea,       // current code: bars below its requirement (flexure, minimum steel)
   CodeXi,         // current code: ξ > ξb
+  CodeOverReinforced, // current code: no compression depth for its design moment
   CodeCrack,      // current code: crack width under the quasi-permanent moment
   CodeShear,      // current code: shear of the slab without stirrups
 };

@@ -99,4 +99,81 @@ TEST(BarDesign, AWallTooThinForTheTableIsToldTheThicknessThatPasses) {
   }
 }
 
+// A face no row of the table makes pass is told what happened to it: a section without a
+// solution (largest row, nothing tried), a check only a thicker wall mends (the lightest row that
+// passes the rest), or a check the largest row still fails.
+TEST(BarDesign, AFailingFaceIsToldWhatHappenedAndWhichRowItGot) {
+  const auto table = fullTable();
+  const std::vector<tsb> rows = barTableRows(table);
+  struct Scenario {
+    const char* name;
+    CodeMode mode;
+    const char* thickness;
+    const char* gammaGCode;
+  } scenarios[] = {{"classic, 120 mm", CodeMode::Classic, "120", "1.3"},
+                   {"current, 200 mm, γG 2", CodeMode::Current, "200", "2"}};
+  int noSection = 0, codeNoDepth = 0, codeXi = 0;
+  for (const auto& sc : scenarios) {
+    WindowInputs in;
+    for (auto e : kThicknessEdits)
+      in.*e = sc.thickness;
+    in.EditGammaGCode = sc.gammaGCode;
+    TForm400 solver{Exchange()};
+    DesignModel m;
+    WindowInputs analysed = in;
+    analyseWall(analysed, m, solver);
+    const WallDesign d = designWallBars(in, table, sc.mode, solver);
+
+    // The current code's own figures for the bars written back.
+    DesignModel final;
+    final.REBAR_LIST = table;
+    CalcRun run;
+    run.codeCheck = true;
+    Button1Click(in, final, solver, run);
+    ASSERT_TRUE(run.check.has_value()) << sc.name;
+
+    for (int k = 1; k <= 4; ++k) {
+      for (const bool outer : {true, false}) {
+        const StoreyChoice& s = d.choice.STORY[static_cast<std::size_t>(k)];
+        const FaceChoice& f = outer ? s.outer : s.inner;
+        if (f.passes()) continue;
+        const std::string face = "地下室(" + std::to_string(k) + ")层" + (outer ? "外侧" : "内侧") + "：";
+        std::string msg;
+        for (const auto& m2 : d.messages)
+          if (m2.rfind(face, 0) == 0) msg = m2;
+        const std::string row = std::string(sc.name) + ", " + face + " " + msg;
+        ASSERT_FALSE(msg.empty()) << row;
+        EXPECT_NE(msg.find(faceCheckName(f.fails)), std::string::npos) << row;
+        const CodeFace& cf = outer ? run.check->storeys[static_cast<std::size_t>(k - 1)].outer
+                                   : run.check->storeys[static_cast<std::size_t>(k - 1)].inner;
+        if (f.fails == FaceCheck::NoDepth || f.fails == FaceCheck::OverReinforced) {
+          ++noSection;
+          EXPECT_EQ(barText(f.bars), barText(rows.back())) << row;
+          EXPECT_NE(msg.find("任何配筋都不能满足"), std::string::npos) << row;
+          EXPECT_NE(msg.find("最大一档 " + barText(f.bars)), std::string::npos) << row;
+        } else if (needsThickerWall(f.fails)) {
+          EXPECT_EQ(msg.find("最大一档"), std::string::npos) << row;
+          EXPECT_NE(msg.find("最轻一档 " + barText(f.bars)), std::string::npos) << row;
+          EXPECT_TRUE(classicPasses(m, k, outer, f.bars)) << row;
+          // The reason is the current code's own: no compression depth, or one past ξb.
+          if (f.fails == FaceCheck::CodeOverReinforced) {
+            ++codeNoDepth;
+            EXPECT_FALSE(cf.AsReq.has_value()) << row;
+          }
+          if (f.fails == FaceCheck::CodeXi) {
+            ++codeXi;
+            EXPECT_TRUE(cf.xi.has_value() && !cf.xiOk) << row;
+          }
+        } else {
+          EXPECT_EQ(barText(f.bars), barText(rows.back())) << row;
+          EXPECT_NE(msg.find("取最大一档 " + barText(f.bars)), std::string::npos) << row;
+        }
+      }
+    }
+  }
+  EXPECT_GT(noSection, 0);
+  EXPECT_GT(codeNoDepth, 0);
+  EXPECT_GT(codeXi, 0);
+}
+
 } // namespace
