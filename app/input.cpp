@@ -1,5 +1,6 @@
 #include "app/input.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -14,6 +15,11 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void notANumber(const std::string& text, const std::string& label, const std::string& control) {
+  // Quoted, a control character (a NUL above all) would cut or garble the message.
+  const bool unprintable = std::any_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  if (unprintable) throw CalcError(label + "：含有控制字符，不是有效的数值", control);
   throw CalcError(label + "：\"" + text + "\" 不是有效的数值", control);
 }
 
@@ -49,6 +55,27 @@ void readBars(const std::string& text, std::string WindowInputs::*member, tsb& s
 // A value the later stages cannot take: the message names the field as the window labels it.
 [[noreturn]] void refuse(std::string WindowInputs::*member, const std::string& why) {
   throw CalcError(std::string(editLabel(member)) + "：" + why, editName(member));
+}
+
+// Upper bounds orders of magnitude past any basement wall. A value beyond one is a slip (a unit,
+// extra digits, an exponent) that the calculation would carry into report numbers hundreds of
+// digits long, so it is refused like the other slips. A bound is no design limit: values
+// between the usual range and the bound pass (some with a warning).
+struct Bound {
+  double most;
+  const char* text; // the bound as the message gives it, with its unit
+};
+constexpr Bound kLength{1e6, "1000000 mm"};      // storey height, z1, z2: 1 km
+constexpr Bound kThickness{1e5, "100000 mm"};     // wall thickness: 100 m
+constexpr Bound kCover{1e4, "10000 mm"};          // concrete cover: 10 m
+constexpr Bound kUnitWeight{1e3, "1000 kN/m3"};   // soil and water: steel is 78.5
+constexpr Bound kSurcharge{1e5, "100000 kN/m2"};  // 100 MPa, past the strength of any concrete
+constexpr Bound kCrackLimit{100, "100 mm"};       // crack width limit: usual 0.2 to 0.3 mm
+constexpr Bound kPercent{100, "100"};             // minimum steel ratio in %
+constexpr Bound kFactor{100, "100"};              // amplification and load factors: usual 1 to 1.5
+
+void checkBound(std::string WindowInputs::*member, const std::string& text, double v, const Bound& b) {
+  if (std::fabs(v) > b.most) refuse(member, "\"" + text + "\" 远超合理范围：大小应在 " + b.text + " 之内");
 }
 
 // The load formulas assume, for a wall out of the ground, a ground surface within storey 1 and,
@@ -120,13 +147,18 @@ void INPUT(WindowInputs& in, DesignModel& m, std::vector<std::string>* warnings)
   auto warn = [warnings](std::string WindowInputs::*member, const std::string& what) {
     if (warnings != nullptr) warnings->push_back(std::string(editLabel(member)) + "：" + what);
   };
-  auto positive = [&](std::string WindowInputs::*member) {
+  auto bounded = [&](std::string WindowInputs::*member, const Bound& b) {
     const double v = num(member);
+    checkBound(member, in.*member, v, b);
+    return v;
+  };
+  auto positive = [&](std::string WindowInputs::*member, const Bound& b) {
+    const double v = bounded(member, b);
     if (!(v > 0)) refuse(member, "\"" + in.*member + "\" 应大于 0");
     return v;
   };
-  auto nonNegative = [&](std::string WindowInputs::*member) {
-    const double v = num(member);
+  auto nonNegative = [&](std::string WindowInputs::*member, const Bound& b) {
+    const double v = bounded(member, b);
     if (v < 0) refuse(member, "\"" + in.*member + "\" 不能为负");
     return v;
   };
@@ -146,7 +178,7 @@ void INPUT(WindowInputs& in, DesignModel& m, std::vector<std::string>* warnings)
   }
   for (int k = 1; k <= n; ++k) {
     const auto edit = kHeightEdits[k - 1];
-    m.STORY[k].H = positive(edit) / 1000;
+    m.STORY[k].H = positive(edit, kLength) / 1000;
     // Metres typed into a millimetre field land here too ("4" is a 4 mm storey).
     if (m.STORY[k].H < 1.5 || m.STORY[k].H > 10)
       warn(edit, textf("%s mm 不在常见范围 1500～10000 mm 之内，请确认单位为 mm", (in.*edit).c_str()));
@@ -155,24 +187,24 @@ void INPUT(WindowInputs& in, DesignModel& m, std::vector<std::string>* warnings)
     m.STORY[k].TOPFIX = comboIndex(in.*kTopFixCombos[k - 1], 3, "层顶约束");
   for (int k = 1; k <= n; ++k) {
     const auto edit = kThicknessEdits[k - 1];
-    m.STORY[k].T = positive(edit);
+    m.STORY[k].T = positive(edit, kThickness);
     if (m.STORY[k].T < 150) warn(edit, textf("%s mm 小于常见的最小墙厚 150 mm", (in.*edit).c_str()));
   }
   // A factor of 0 would cancel the minimum steel as well; a negative one turns the steel negative.
   for (int k = 1; k <= n; ++k)
-    m.STORY[k].KOUT = positive(kOuterFactorEdits[k - 1]);
+    m.STORY[k].KOUT = positive(kOuterFactorEdits[k - 1], kFactor);
   for (int k = 1; k <= n; ++k)
-    m.STORY[k].KIN = positive(kInnerFactorEdits[k - 1]);
+    m.STORY[k].KIN = positive(kInnerFactorEdits[k - 1], kFactor);
 
-  m.Z1 = num(&WindowInputs::Edit8) / 1000;
-  m.Z2 = num(&WindowInputs::Edit9) / 1000;
+  m.Z1 = bounded(&WindowInputs::Edit8, kLength) / 1000;
+  m.Z2 = bounded(&WindowInputs::Edit9, kLength) / 1000;
   checkGround(m);
   // Negative weights, surcharges or Ka would turn the earth pressure into suction.
-  m.GAMMA = nonNegative(&WindowInputs::Edit1);
-  m.GAMMAW = nonNegative(&WindowInputs::Edit2);
-  m.GAMMA1 = nonNegative(&WindowInputs::Edit3);
-  m.PL = nonNegative(&WindowInputs::Edit4);
-  m.PD = nonNegative(&WindowInputs::Edit35);
+  m.GAMMA = nonNegative(&WindowInputs::Edit1, kUnitWeight);
+  m.GAMMAW = nonNegative(&WindowInputs::Edit2, kUnitWeight);
+  m.GAMMA1 = nonNegative(&WindowInputs::Edit3, kUnitWeight);
+  m.PL = nonNegative(&WindowInputs::Edit4, kSurcharge);
+  m.PD = nonNegative(&WindowInputs::Edit35, kSurcharge);
   m.KA = num(&WindowInputs::Edit29);
   if (!(m.KA > 0 && m.KA <= 1)) refuse(&WindowInputs::Edit29, "\"" + in.Edit29 + "\" 应在 0 与 1 之间（大于 0，不大于 1）");
 
@@ -189,21 +221,21 @@ void INPUT(WindowInputs& in, DesignModel& m, std::vector<std::string>* warnings)
     if (m.SGRADE == g.name) m.FY = g.FY;
   }
 
-  m.ASC = nonNegative(&WindowInputs::Edit23);
+  m.ASC = nonNegative(&WindowInputs::Edit23, kThickness);
   // The effective depth T - as' must be left in every storey.
   for (int k = 1; k <= n; ++k) {
     if (m.ASC >= m.STORY[k].T)
       refuse(&WindowInputs::Edit23, textf("%s mm 不小于%s %s mm，截面有效高度为零或负", in.Edit23.c_str(),
                                            editLabel(kThicknessEdits[k - 1]), (in.*kThicknessEdits[k - 1]).c_str()));
   }
-  m.WLIM = positive(&WindowInputs::Edit32);
-  m.PMIN = nonNegative(&WindowInputs::Edit33);
-  m.COVER = nonNegative(&WindowInputs::Edit15);
+  m.WLIM = positive(&WindowInputs::Edit32, kCrackLimit);
+  m.PMIN = nonNegative(&WindowInputs::Edit33, kPercent);
+  m.COVER = nonNegative(&WindowInputs::Edit15, kCover);
 
   // The load factors are read by the driver between the passes; they are checked here so that a
   // bad one stops the run before anything is calculated.
-  positive(&WindowInputs::Edit30);
-  positive(&WindowInputs::Edit31);
+  positive(&WindowInputs::Edit30, kFactor);
+  positive(&WindowInputs::Edit31, kFactor);
 
   m.DP = 0;
   double s = 0;

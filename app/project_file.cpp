@@ -68,15 +68,23 @@ std::string decimalPoint(std::string t) {
   return t;
 }
 
+// A JSON string may carry "\u0000", which no edit can hold and which would cut every message
+// quoting the text short: refused here, with the key.
+std::string stringOf(const ReadJson& v, const std::string& key) {
+  std::string s = v.get<std::string>();
+  if (s.find('\0') != std::string::npos) bad(key, "含有空字符 (\\u0000)，不是有效的文字");
+  return s;
+}
+
 std::string textOf(const ReadJson& v, const std::string& key) {
-  if (v.is_string()) return decimalPoint(v.get<std::string>());
+  if (v.is_string()) return decimalPoint(stringOf(v, key));
   if (v.is_number()) return v.dump();
   bad(key, "应为文字或数值");
 }
 
 // A storey's field: its name is put together only for the message.
 template <class Name> std::string textOf(const ReadJson& v, const Name& name, const char* key) {
-  if (v.is_string()) return decimalPoint(v.get<std::string>());
+  if (v.is_string()) return decimalPoint(stringOf(v, name(key)));
   if (v.is_number()) return v.dump();
   bad(name(key), "应为文字或数值");
 }
@@ -92,7 +100,7 @@ int indexOf(const ReadJson& v, const std::string& key, int lo, int hi) {
 template <std::size_t N>
 std::string oneOf(const ReadJson& v, const std::string& key, const std::array<const char*, N>& items) {
   if (!v.is_string()) bad(key, "应为文字");
-  const auto s = v.get<std::string>();
+  const auto s = stringOf(v, key);
   for (const char* item : items) {
     if (s == item) return s;
   }

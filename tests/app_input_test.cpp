@@ -104,6 +104,12 @@ TEST(Input, NotANumberNamesTheFirstBadFieldByItsLabel) {
     EXPECT_NE(msg.find(r.label), std::string::npos) << r.text << " → " << msg;
     EXPECT_NE(msg.find(std::string("\"") + r.text + "\""), std::string::npos) << msg;
   }
+  // A control character is named, not quoted: a NUL would cut the message short.
+  for (const std::string& text : {std::string("5\0" "0", 3), std::string("1\x01")}) {
+    WindowInputs in;
+    in.Edit1 = text;
+    EXPECT_EQ(errorOf(in), "填土的重度γ(kN/m3)：含有控制字符，不是有效的数值");
+  }
   // Order: Edit8 (z1) is read before Edit1 (γ).
   WindowInputs in;
   in.Edit1 = "x";
@@ -189,6 +195,19 @@ TEST(Input, SlipsAreRefusedOrWarnedNamingTheField) {
       {"a height typed in metres", {{&WindowInputs::Edit7, "4"}}, "", "地下室二层 层高"},
       {"a very tall storey", {{&WindowInputs::Edit13, "12000"}}, "", "地下室四层 层高"},
       {"a thin wall", {{&WindowInputs::Edit14, "120"}}, "", "地下室四层 墙厚"},
+      // Finite but beyond any wall: refused before they reach a report line hundreds of digits long.
+      {"cover 1e308", {{&WindowInputs::Edit15, "1e308"}}, "Edit15", "保护层厚度c(mm)"},
+      {"soil weight 1e200", {{&WindowInputs::Edit1, "1e200"}}, "Edit1", "填土的重度γ(kN/m3)"},
+      {"z1 far below, refused before the ground checks", {{&WindowInputs::Edit8, "-1e300"}}, "Edit8", "1000000 mm"},
+      {"a storey a kilometre and more", {{&WindowInputs::Edit11, "1.5e6"}}, "Edit11", "地下室三层 层高"},
+      {"a surcharge past any concrete", {{&WindowInputs::Edit35, "2e5"}}, "Edit35", "地面附加恒载PD(kN/m2)"},
+      {"a load factor of 1000", {{&WindowInputs::Edit31, "1000"}}, "Edit31", "活载系数γQ"},
+      {"pmin above 100 %", {{&WindowInputs::Edit33, "101"}}, "Edit33", "最小配筋率pmin%"},
+      {"values at their bounds pass",
+       {{&WindowInputs::Edit15, "10000"}, {&WindowInputs::Edit1, "1000"}, {&WindowInputs::Edit4, "100000"},
+        {&WindowInputs::Edit32, "100"}, {&WindowInputs::Edit9, "1000000"}},
+       "",
+       nullptr},
       {"bad texts in a hidden row", {{&WindowInputs::Edit13, "x"}, {&WindowInputs::Edit14, "-1"}}, "", nullptr, 0, 2},
   };
   for (const auto& r : rows) {

@@ -64,6 +64,10 @@ TEST(ProjectFile, BadContentNamesTheKeyOrThePosition) {
       {"{\n  \"z1_mm\": \"500\",\n  oops\n}", "第 3 行"},
       {"[1, 2]", "顶层"},
       {"{\n  \"pl\": 1e999\n}", "第 2 行"}, // beyond the range of a double
+      // A NUL no edit can hold: named by its key, the message whole.
+      {R"({"z1_mm": "5\u00000"})", "\"z1_mm\" 含有空字符 (\\u0000)，不是有效的文字"},
+      {R"({"storey": [{"bars_out": "d12\u0000@200"}]})", "\"storey[0].bars_out\" 含有空字符"},
+      {R"({"concrete": "C\u000030"})", "\"concrete\" 含有空字符"},
       {"{\"storey\": [{\"h_mm\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}]}", "嵌套"},
   };
   for (const auto& r : rows) {

@@ -1,9 +1,11 @@
 // Current-code check: figures a checking engineer can redo by hand, and the default wall.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -208,7 +210,8 @@ TEST(CodeCheck, BadInputsNameTheInput) {
                        Row{&WindowInputs::EditPsiQ, "-0.1", "ψq", "EditPsiQ"},
                        Row{&WindowInputs::EditGammaGCode, "0", "γG", "EditGammaGCode"},
                        Row{&WindowInputs::EditGammaQCode, "-1", "γQ", "EditGammaQCode"},
-                       Row{&WindowInputs::EditGammaQCode, "abc", "γQ", "EditGammaQCode"}}) {
+                       Row{&WindowInputs::EditGammaQCode, "abc", "γQ", "EditGammaQCode"},
+                       Row{&WindowInputs::EditGammaGCode, "1e300", "100 之内", "EditGammaGCode"}}) {
     WindowInputs in;
     in.*r.member = r.text;
     try {
@@ -280,4 +283,33 @@ TEST(CodeCheck, DefaultWallBesideItsUnchangedClassicReport) {
   std::stringstream ss;
   ss << f.rdbuf();
   EXPECT_EQ(ss.str(), outputAfter);
+}
+
+// Under a comma locale every number of the check's lines takes the comma, constants of notes and
+// formulas included; clause numbers ("GB 50010 6.2.6, 6.2.7") are names and keep their points.
+TEST(CodeCheck, EveryNumberFollowsTheReportsDecimalMark) {
+  struct Locale {
+    std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    ~Locale() { std::setlocale(LC_NUMERIC, saved.c_str()); }
+  } restore;
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "German_Germany.1252"))
+    GTEST_SKIP() << "no comma locale";
+  WindowInputs in;
+  in.Edit6 = "200"; // a thin-wall note
+  in.Edit32 = "0,3"; // a wide-crack note
+  DesignModel m;
+  m.REBAR_LIST = loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
+  TForm400 solver{Exchange()};
+  CalcRun run;
+  run.codeCheck = true;
+  Button1Click(in, m, solver, run);
+  ASSERT_TRUE(run.check.has_value());
+  std::string text;
+  for (const auto& l : codeCheckLines(*run.check, m))
+    text += l + "\n";
+  EXPECT_NE(text.find("wlim = 0,300 mm > 0,2 mm"), std::string::npos) << text;
+  EXPECT_NE(text.find("准永久组合 γG = 1,00"), std::string::npos) << text;
+  const std::string names = std::regex_replace(text, std::regex("GB [0-9-]+ [0-9.]+(, [0-9.]+)*"), "GB");
+  std::smatch point;
+  EXPECT_FALSE(std::regex_search(names, point, std::regex("[0-9]\\.[0-9]"))) << point.str() << " in\n" << text;
 }
