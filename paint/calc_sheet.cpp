@@ -242,7 +242,7 @@ void basisSection(SheetLayout& layout, const std::vector<std::string>& warnings)
         "材料强度与弹性模量按 4.1、4.2。"),
       q("侧向荷载：主动土压力（土压力系数 Ka），水位以下取土的浮重度并计静水压力，地面活载与附加恒载按均布超载。"),
       q("内力：每延米墙宽按连续竖向杆件，楼板与底板为支座，平面杆系有限元分析。"),
-      q("组合：承载力按基本组合（恒载系数 γG、活载系数 γQ），裂缝按标准组合（系数均取 1.0）。")};
+      q(textf("组合：承载力按基本组合（恒载系数 γG、活载系数 γQ），裂缝按标准组合（系数均取 %0.1f）。", 1.0))};
   for (const std::string& w : warnings)
     lines << q("说明：") + q(w);
   const QFont font = sheetFont(9.5);

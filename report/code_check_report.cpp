@@ -68,6 +68,8 @@ std::vector<std::string> codeCheckStoreyLines(const CodeStorey& s, const CodeChe
   return out;
 }
 
+// Constants of the notes and differences are formatted too: under a comma locale a line must not
+// mix "0,300" with "0.2". Clause numbers ("GB 50010 8.5.1") are names, not numbers.
 std::vector<std::string> codeCheckNotes(const CodeCheck& c, const DesignModel& m) {
   std::vector<std::string> out;
   for (const auto& s : c.storeys) {
@@ -78,9 +80,9 @@ std::vector<std::string> codeCheckNotes(const CodeCheck& c, const DesignModel& m
     }
   }
   if (c.wideCrackLimit) {
-    out.push_back(textf("注: 裂缝宽度限值 wlim = %0.3f mm > 0.2 mm, 防水混凝土结构裂缝宽度不得大于 0.2 mm "
+    out.push_back(textf("注: 裂缝宽度限值 wlim = %0.3f mm > %0.1f mm, 防水混凝土结构裂缝宽度不得大于 %0.1f mm "
                         "(GB 50108-2008 4.1.7)",
-                        m.WLIM));
+                        m.WLIM, 0.2, 0.2));
   }
   return out;
 }
@@ -90,13 +92,16 @@ std::vector<std::string> codeCheckDifferences(const CodeCheck& c, const DesignMo
   return {
       textf("1. 荷载分项系数: 经典算法用输入的 γG、γQ; 现行规范 (GB 55001-2021) 取 γG = %0.2f, γQ = %0.2f.",
             c.inputs.gammaG, c.inputs.gammaQ),
-      "2. 最小配筋: 经典算法取 pmin·b·ho; 现行规范 (GB 50010 8.5.1) 取 max(0.20%, 45ft/fy%)·b·h, 全截面高度.",
-      "3. 受压区: 经典算法 α1 恒取 1.0 且不限制 ξ; 现行规范 (GB 50010 6.2.6, 6.2.7) C55、C60 的 α1 较小, 且要求 ξ ≤ ξb.",
-      "4. 受剪: 经典算法不验算; 现行规范 (GB 50010 6.3.3) 要求不配箍筋的板 V ≤ 0.7·βh·ft·b·ho.",
-      textf("5. 裂缝: 经典算法用标准组合弯矩、ft、αcr = 2.1、Es = 206000 MPa, ψ 不设上限, 保护层取输入值; "
-            "现行规范 (GB 50010 7.1.2) 用准永久组合 (活载乘 ψq = %0.2f)、ftk、αcr = 1.9、钢筋自身的 Es, "
-            "ψ ≤ 1.0, cs 取 20 ~ 65 mm.",
-            c.inputs.psiQ),
+      textf("2. 最小配筋: 经典算法取 pmin·b·ho; 现行规范 (GB 50010 8.5.1) 取 max(%0.2f%%, 45ft/fy%%)·b·h, 全截面高度.",
+            0.2),
+      textf("3. 受压区: 经典算法 α1 恒取 %0.1f 且不限制 ξ; 现行规范 (GB 50010 6.2.6, 6.2.7) C55、C60 的 α1 较小, 且要求 "
+            "ξ ≤ ξb.",
+            1.0),
+      textf("4. 受剪: 经典算法不验算; 现行规范 (GB 50010 6.3.3) 要求不配箍筋的板 V ≤ %0.1f·βh·ft·b·ho.", 0.7),
+      textf("5. 裂缝: 经典算法用标准组合弯矩、ft、αcr = %0.1f、Es = 206000 MPa, ψ 不设上限, 保护层取输入值; "
+            "现行规范 (GB 50010 7.1.2) 用准永久组合 (活载乘 ψq = %0.2f)、ftk、αcr = %0.1f、钢筋自身的 Es, "
+            "ψ ≤ %0.1f, cs 取 20 ~ 65 mm.",
+            2.1, c.inputs.psiQ, 1.9, 1.0),
   };
 }
 
@@ -109,8 +114,8 @@ std::vector<std::string> codeCheckLines(const CodeCheck& c, const DesignModel& m
   std::vector<std::string> out;
   out.push_back("现行规范校核");
   out.emplace_back();
-  out.push_back(textf("设计组合 γG = %0.2f, γQ = %0.2f; 准永久组合 γG = 1.00, 活载准永久值系数 ψq = %0.2f",
-                      c.inputs.gammaG, c.inputs.gammaQ, c.inputs.psiQ));
+  out.push_back(textf("设计组合 γG = %0.2f, γQ = %0.2f; 准永久组合 γG = %0.2f, 活载准永久值系数 ψq = %0.2f",
+                      c.inputs.gammaG, c.inputs.gammaQ, 1.0, c.inputs.psiQ));
   out.push_back(textf("混凝土 %s: fc = %0.1f MPa, ft = %0.2f MPa, ftk = %0.2f MPa, α1 = %0.2f", m.CGRADE, m.FC, m.FT,
                       c.materials.ftk, c.materials.alpha1));
   out.push_back(textf("钢筋 %s: fy = %0.0f MPa, Es = %0.0f MPa, ξb = %0.3f", m.SGRADE, m.FY, c.materials.Es,
