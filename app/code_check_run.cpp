@@ -58,7 +58,8 @@ CodeCheckInputs readCodeCheckInputs(const WindowInputs& w) {
                       f.control);
     }
     // As the window's load factors: a slip, orders of magnitude past the usual 1.3 to 1.5.
-    if (v[i] > 100) throw CalcError(std::string(f.label) + "：\"" + w.*f.member + "\" 远超合理范围：大小应在 100 之内", f.control);
+    if (v[i] > 100)
+      throw CalcError(std::string(f.label) + "：\"" + w.*f.member + "\" 远超合理范围：大小应在 100 之内", f.control);
   }
   return {v[0], v[1], v[2]};
 }

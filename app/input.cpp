@@ -16,9 +16,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void notANumber(const std::string& text, const std::string& label, const std::string& control) {
   // Quoted, a control character (a NUL above all) would cut or garble the message.
-  const bool unprintable = std::any_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-  });
+  const bool unprintable =
+      std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
   if (unprintable) throw CalcError(label + "：含有控制字符，不是有效的数值", control);
   throw CalcError(label + "：\"" + text + "\" 不是有效的数值", control);
 }
@@ -66,13 +65,13 @@ struct Bound {
   const char* text; // the bound as the message gives it, with its unit
 };
 constexpr Bound kLength{1e6, "1000000 mm"};      // storey height, z1, z2: 1 km
-constexpr Bound kThickness{1e5, "100000 mm"};     // wall thickness: 100 m
-constexpr Bound kCover{1e4, "10000 mm"};          // concrete cover: 10 m
-constexpr Bound kUnitWeight{1e3, "1000 kN/m3"};   // soil and water: steel is 78.5
-constexpr Bound kSurcharge{1e5, "100000 kN/m2"};  // 100 MPa, past the strength of any concrete
-constexpr Bound kCrackLimit{100, "100 mm"};       // crack width limit: usual 0.2 to 0.3 mm
-constexpr Bound kPercent{100, "100"};             // minimum steel ratio in %
-constexpr Bound kFactor{100, "100"};              // amplification and load factors: usual 1 to 1.5
+constexpr Bound kThickness{1e5, "100000 mm"};    // wall thickness: 100 m
+constexpr Bound kCover{1e4, "10000 mm"};         // concrete cover: 10 m
+constexpr Bound kUnitWeight{1e3, "1000 kN/m3"};  // soil and water: steel is 78.5
+constexpr Bound kSurcharge{1e5, "100000 kN/m2"}; // 100 MPa, past the strength of any concrete
+constexpr Bound kCrackLimit{100, "100 mm"};      // crack width limit: usual 0.2 to 0.3 mm
+constexpr Bound kPercent{100, "100"};            // minimum steel ratio in %
+constexpr Bound kFactor{100, "100"};             // amplification and load factors: usual 1 to 1.5
 
 void checkBound(std::string WindowInputs::*member, const std::string& text, double v, const Bound& b) {
   if (std::fabs(v) > b.most) refuse(member, "\"" + text + "\" 远超合理范围：大小应在 " + b.text + " 之内");

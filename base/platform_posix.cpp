@@ -66,7 +66,7 @@ Resolved followLinks(const fs::path& target) {
   fs::path p = target;
   for (int hops = 0;; ++hops) {
     if (descriptorName(p)) return {p, true};
-    struct stat st{};
+    struct stat st {};
     if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {p, false};
     if (hops >= 40) cannotWrite(target, ELOOP);
     std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
@@ -91,7 +91,7 @@ void writeThrough(const fs::path& target, std::string_view bytes) {
 
 void replaceFile(const fs::path& target, std::string_view bytes, WriteFor use) {
   const bool durable = use == WriteFor::User;
-  struct stat st{};
+  struct stat st {};
   bool exists = false;
   Resolved file{target, false};
   if (use == WriteFor::User) {
@@ -109,8 +109,8 @@ void replaceFile(const fs::path& target, std::string_view bytes, WriteFor use) {
   fs::path tmp;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    tmp = file.path.parent_path() / (file.path.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                                     std::to_string(counter++));
+    tmp = file.path.parent_path() /
+          (file.path.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -144,8 +144,7 @@ fs::path executableDir() {
 
 fs::path createTempDir(std::string_view prefix) {
   std::string tmpl = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
-  if (::mkdtemp(tmpl.data()) == nullptr)
-    throw CalcError("无法创建临时目录 " + tmpl + "（" + reasonOf(errno) + "）");
+  if (::mkdtemp(tmpl.data()) == nullptr) throw CalcError("无法创建临时目录 " + tmpl + "（" + reasonOf(errno) + "）");
   return fs::path(tmpl);
 }
 
@@ -166,8 +165,7 @@ fs::path userDataDir() {
 
 FileLock::FileLock(const fs::path& lockFile, std::chrono::milliseconds timeout) : handle_(-1) {
   const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0)
-    throw CalcError("无法创建锁文件 " + pathToUtf8(lockFile) + "（" + reasonOf(errno) + "）");
+  if (fd < 0) throw CalcError("无法创建锁文件 " + pathToUtf8(lockFile) + "（" + reasonOf(errno) + "）");
   // flock belongs to the open file description, so two opens in one process exclude each other too.
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   auto pause = std::chrono::milliseconds(1);

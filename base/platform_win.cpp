@@ -152,10 +152,10 @@ void replaceFile(const fs::path& target, std::string_view bytes, WriteFor use) {
   // An existing file is replaced keeping its attributes and security (ReplaceFile); a new one is
   // a rename. A reader or a virus scanner holding the old file open blocks either for a moment.
   for (int attempt = 0;; ++attempt) {
-    const bool done = standing.exists ? ::ReplaceFileW(file.c_str(), tmp.c_str(), nullptr,
-                                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-                                      : ::MoveFileExW(tmp.c_str(), file.c_str(),
-                                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const bool done =
+        standing.exists
+            ? ::ReplaceFileW(file.c_str(), tmp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+            : ::MoveFileExW(tmp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (done) return;
     err = ::GetLastError();
     if ((err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) || attempt >= 20) break;

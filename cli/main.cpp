@@ -306,8 +306,8 @@ int closeStreams(int status) {
   const bool outOk = std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && std::cout.good();
   const int err = errno;
   if (!outOk) {
-    std::cerr << "error: 无法写入标准输出" << (err != 0 ? "（" + fileErrorReason(std::error_code(err, std::generic_category())) + "）" : "")
-              << "\n";
+    std::cerr << "error: 无法写入标准输出"
+              << (err != 0 ? "（" + fileErrorReason(std::error_code(err, std::generic_category())) + "）" : "") << "\n";
   }
   std::cerr.flush();
   const bool errOk = std::fflush(stderr) == 0 && std::ferror(stderr) == 0 && std::cerr.good();
@@ -332,7 +332,8 @@ int run(int argc, char** argv) {
     return usage("unknown command " + cmd);
   } catch (const fs::filesystem_error& e) {
     // The library's words name the operation in English; ours name the file and the reason.
-    std::cerr << "error: 文件操作失败 " << platform::pathToUtf8(e.path1()) << "（" << fileErrorReason(e.code()) << "）\n";
+    std::cerr << "error: 文件操作失败 " << platform::pathToUtf8(e.path1()) << "（" << fileErrorReason(e.code())
+              << "）\n";
     return 1;
   } catch (const std::exception& e) {
     std::cerr << "error: " << e.what() << "\n";

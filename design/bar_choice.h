@@ -14,15 +14,15 @@
 // What fails for a face, in the order the checks are tried.
 enum class FaceCheck {
   None,
-  NoDepth,        // h0 = T − as' ≤ 0
-  OverReinforced, // no compression depth for the design moment
-  Area,           // bars below the required area
-  Crack,          // wmax ≥ WLIM
-  CodeArea,       // current code: bars below its requirement (flexure, minimum steel)
-  CodeXi,         // current code: ξ > ξb
+  NoDepth,            // h0 = T − as' ≤ 0
+  OverReinforced,     // no compression depth for the design moment
+  Area,               // bars below the required area
+  Crack,              // wmax ≥ WLIM
+  CodeArea,           // current code: bars below its requirement (flexure, minimum steel)
+  CodeXi,             // current code: ξ > ξb
   CodeOverReinforced, // current code: no compression depth for its design moment
-  CodeCrack,      // current code: crack width under the quasi-permanent moment
-  CodeShear,      // current code: shear of the slab without stirrups
+  CodeCrack,          // current code: crack width under the quasi-permanent moment
+  CodeShear,          // current code: shear of the slab without stirrups
 };
 
 // The check's name for messages ("" for None).

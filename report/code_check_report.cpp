@@ -94,9 +94,10 @@ std::vector<std::string> codeCheckDifferences(const CodeCheck& c, const DesignMo
             c.inputs.gammaG, c.inputs.gammaQ),
       textf("2. 最小配筋: 经典算法取 pmin·b·ho; 现行规范 (GB 50010 8.5.1) 取 max(%0.2f%%, 45ft/fy%%)·b·h, 全截面高度.",
             0.2),
-      textf("3. 受压区: 经典算法 α1 恒取 %0.1f 且不限制 ξ; 现行规范 (GB 50010 6.2.6, 6.2.7) C55、C60 的 α1 较小, 且要求 "
-            "ξ ≤ ξb.",
-            1.0),
+      textf(
+          "3. 受压区: 经典算法 α1 恒取 %0.1f 且不限制 ξ; 现行规范 (GB 50010 6.2.6, 6.2.7) C55、C60 的 α1 较小, 且要求 "
+          "ξ ≤ ξb.",
+          1.0),
       textf("4. 受剪: 经典算法不验算; 现行规范 (GB 50010 6.3.3) 要求不配箍筋的板 V ≤ %0.1f·βh·ft·b·ho.", 0.7),
       textf("5. 裂缝: 经典算法用标准组合弯矩、ft、αcr = %0.1f、Es = 206000 MPa, ψ 不设上限, 保护层取输入值; "
             "现行规范 (GB 50010 7.1.2) 用准永久组合 (活载乘 ψq = %0.2f)、ftk、αcr = %0.1f、钢筋自身的 Es, "

@@ -105,7 +105,7 @@ TEST(Input, NotANumberNamesTheFirstBadFieldByItsLabel) {
     EXPECT_NE(msg.find(std::string("\"") + r.text + "\""), std::string::npos) << msg;
   }
   // A control character is named, not quoted: a NUL would cut the message short.
-  for (const std::string& text : {std::string("5\0" "0", 3), std::string("1\x01")}) {
+  for (const std::string& text : {std::string{'5', '\0', '0'}, std::string("1\x01")}) {
     WindowInputs in;
     in.Edit1 = text;
     EXPECT_EQ(errorOf(in), "填土的重度γ(kN/m3)：含有控制字符，不是有效的数值");

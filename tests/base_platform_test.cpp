@@ -141,7 +141,7 @@ TEST(Platform, AUserFileKeepsItsLinkItsModeAndItsOwner) {
   }
   const std::size_t before = entries(d.path());
   platform::replaceFile(priv, "new");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(priv.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   if (root) {

@@ -38,7 +38,7 @@ TEST(CliOutputs, ALinkStaysAndItsTargetHoldsTheResultAPrivateFileStaysPrivate) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_symlink(s / "result.json"));
   EXPECT_EQ(readFile(s / "kept" / "result.json").rfind("{\n  \"format\": \"tervalin-result\"", 0), 0u);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((s / "summary.csv").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_NE(readFile(s / "summary.csv"), "old");
@@ -71,7 +71,7 @@ TEST(CliOutputs, AFullStandardOutputIsExitOne) {
   if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "this system has no /dev/full";
   const ScratchDir s("cli-stdout");
   for (const std::string& args : {"calc" + kBars, "calc" + kBars + " --json -", "design" + kBars,
-                                 "explore" + kBars + " --thickness 300:350:50", std::string("--help")}) {
+                                  "explore" + kBars + " --thickness 300:350:50", std::string("--help")}) {
     Result r = runCli(args + " >/dev/full", s.path());
     EXPECT_EQ(r.status, 1) << args;
     EXPECT_EQ(r.err, "error: 无法写入标准输出\n") << args;

@@ -295,7 +295,7 @@ TEST(CodeCheck, EveryNumberFollowsTheReportsDecimalMark) {
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "German_Germany.1252"))
     GTEST_SKIP() << "no comma locale";
   WindowInputs in;
-  in.Edit6 = "200"; // a thin-wall note
+  in.Edit6 = "200";  // a thin-wall note
   in.Edit32 = "0,3"; // a wide-crack note
   DesignModel m;
   m.REBAR_LIST = loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
