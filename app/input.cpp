@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/calc_error.h"
+#include "base/float_chars.h"
 #include "design/rebar.h"
 #include "base/textfmt.h"
 
@@ -132,7 +133,7 @@ double readEditNumber(const std::string& text, const std::string& label, const s
   }
   if (i != e) notANumber(text, label, control);
   double v = 0;
-  auto [ptr, ec] = std::from_chars(c.data(), c.data() + c.size(), v);
+  auto [ptr, ec] = floatFromChars(c.data(), c.data() + c.size(), v);
   if (ec != std::errc() || ptr != c.data() + c.size() || !std::isfinite(v)) {
     throw CalcError(label + "：\"" + text + "\" 超出数值范围", control);
   }

@@ -9,6 +9,7 @@
 
 #include "base/calc_error.h"
 #include "base/exact_decimal.h"
+#include "base/float_chars.h"
 
 std::string fmtD(long long v) { return std::to_string(v); }
 
@@ -27,7 +28,7 @@ std::string fmtE(double v, int significant) {
     char buf[64];
     char digits[40] = {};
     auto convert = [&](int precision) {
-      const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, precision).ptr;
+      const char* end = floatToChars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, precision).ptr;
       std::fill(digits, digits + sizeof digits, '0');
       std::size_t count = 0;
       const char* p = buf;
@@ -152,7 +153,7 @@ double readReal(std::string_view s, const FieldPlace& where) {
   if (i != s.size()) badNumber(s, where, "实数");
   std::string_view body = s[0] == '+' ? s.substr(1) : s;
   double v = 0;
-  auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
+  auto [ptr, ec] = floatFromChars(body.data(), body.data() + body.size(), v);
   if (ec != std::errc() || ptr != body.data() + body.size() || !std::isfinite(v)) {
     throw CalcError(where() + "：\"" + std::string(s) + "\" 超出实数范围");
   }

@@ -9,6 +9,7 @@
 
 #include "base/calc_error.h"
 #include "base/exact_decimal.h"
+#include "base/float_chars.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void appendFixed(std::string& out, double v, int decimals) {
     }
     end = e;
   } else {
-    end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
+    end = floatToChars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
   }
   const char* begin = buf;
   if (*begin == '-' && std::none_of(begin + 1, end, [](char c) { return c >= '1' && c <= '9'; })) ++begin;

@@ -14,6 +14,7 @@
 #include "app/thickness_study.h"
 #include "app/wall_design.h"
 #include "base/calc_error.h"
+#include "base/float_chars.h"
 #include "base/platform.h"
 #include "base/textfile.h"
 #include "cli/cli_common.h"
@@ -37,7 +38,7 @@ struct Parsed {
 
 std::optional<double> number(const std::string& s) {
   double v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  const auto [end, ec] = floatFromChars(s.data(), s.data() + s.size(), v);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return v;
 }

@@ -3,11 +3,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/float_chars.h"
+
 namespace {
 
 std::string fixed(double v, int decimals) {
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  auto [end, ec] = floatToChars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   std::string s(buf, ec == std::errc() ? end : buf);
   if (s.find_first_of("123456789") == std::string::npos && !s.empty() && s[0] == '-') s.erase(0, 1);
   return s;
