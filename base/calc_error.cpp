@@ -4,21 +4,41 @@
 
 namespace {
 
-constexpr int kChecked = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
+#if defined(FE_DIVBYZERO) && defined(FE_OVERFLOW) && defined(FE_INVALID)
+constexpr int kDivByZero = FE_DIVBYZERO, kInvalid = FE_INVALID, kOverflow = FE_OVERFLOW;
+constexpr int kChecked = kDivByZero | kInvalid | kOverflow;
+int testFlags() { return std::fetestexcept(kChecked); }
+void clearFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+void raiseFlags(int flags) { std::feraiseexcept(flags); }
+#else
+constexpr int kDivByZero = 1, kInvalid = 2, kOverflow = 4;
+thread_local int softFlags = 0;
+int testFlags() { return softFlags; }
+void clearFlags() { softFlags = 0; }
+void raiseFlags(int flags) { softFlags |= flags; }
+#endif
 
 } // namespace
+
+void raiseFloatFault(FloatFault fault) {
+  switch (fault) {
+  case FloatFault::DivByZero: raiseFlags(kDivByZero); break;
+  case FloatFault::Invalid: raiseFlags(kInvalid); break;
+  case FloatFault::Overflow: raiseFlags(kOverflow); break;
+  }
+}
 
 // Clearing reloads the whole floating-point environment, many times the cost of testing it, so
 // it happens only when a checked flag is up.
 void clearFloatFlags() {
-  if (std::fetestexcept(kChecked)) std::feclearexcept(FE_ALL_EXCEPT);
+  if (testFlags() != 0) clearFlags();
 }
 
 void checkFloatFlags(const std::string& stage) {
-  const int raised = std::fetestexcept(kChecked);
+  const int raised = testFlags();
   if (raised == 0) return;
-  std::feclearexcept(FE_ALL_EXCEPT);
-  if (raised & FE_DIVBYZERO) throw CalcError("浮点除零错误（" + stage + "）");
-  if (raised & FE_INVALID) throw CalcError("浮点无效运算（" + stage + "）");
-  if (raised & FE_OVERFLOW) throw CalcError("浮点溢出（" + stage + "）");
+  clearFlags();
+  if (raised & kDivByZero) throw CalcError("浮点除零错误（" + stage + "）");
+  if (raised & kInvalid) throw CalcError("浮点无效运算（" + stage + "）");
+  if (raised & kOverflow) throw CalcError("浮点溢出（" + stage + "）");
 }

@@ -19,6 +19,12 @@ private:
   std::string control_;
 };
 
+// The floating-point faults a calculation checks. Arithmetic done in software (SoftExt) raises
+// them as the hardware would; a target without floating-point flags (WebAssembly) keeps them in
+// software, where only that arithmetic raises them.
+enum class FloatFault { DivByZero, Invalid, Overflow };
+void raiseFloatFault(FloatFault fault);
+
 // Clears the floating-point exception flags that checkFloatFlags looks at. Call before a stage
 // of arithmetic.
 void clearFloatFlags();

@@ -34,7 +34,7 @@ void flexure(const DesignModel& m, const CodeMaterials& mat, double T, double h0
   const double pmin = std::max(0.20, static_cast<double>(45 * Ext(m.FT) / m.FY));
   f.AsMin = static_cast<double>(Ext(pmin) / 100 * 1000 * T);
   if (D < 0) return; // over-reinforced: fails flexure and ξ ≤ ξb plainly
-  const double x = static_cast<double>(Ext(h0) - std::sqrt(D));
+  const double x = static_cast<double>(Ext(h0) - extSqrt(D));
   f.x = x;
   f.xi = static_cast<double>(Ext(x) / h0);
   f.As = static_cast<double>(Ext(mat.alpha1) * m.FC * 1000 * x / m.FY);
@@ -59,11 +59,11 @@ void crack(const DesignModel& m, const CodeMaterials& mat, double T, double h0, 
     f.psi = 0.2;
     f.w = 0;
   } else {
-    f.sigmaSq = static_cast<double>(Ext(f.Mq) * 1000000 / (0.87L * h0 * As));
-    const double psi = static_cast<double>(1.1L - 0.65L * mat.ftk / (Ext(*f.rhoTe) * *f.sigmaSq));
+    f.sigmaSq = static_cast<double>(Ext(f.Mq) * 1000000 / (Ext(0.87L) * h0 * As));
+    const double psi = static_cast<double>(Ext(1.1L) - Ext(0.65L) * mat.ftk / (Ext(*f.rhoTe) * *f.sigmaSq));
     f.psi = std::clamp(psi, 0.2, 1.0);
     const Ext deq = f.bars.dim;
-    f.w = static_cast<double>(1.9L * *f.psi * *f.sigmaSq / mat.Es * (1.9L * f.cs + 0.08L * deq / *f.rhoTe));
+    f.w = static_cast<double>(Ext(1.9L) * *f.psi * *f.sigmaSq / mat.Es * (Ext(1.9L) * f.cs + Ext(0.08L) * deq / *f.rhoTe));
   }
   if (m.WLIM > 0) f.wRatio = *f.w / m.WLIM;
   f.crackOk = *f.w < m.WLIM;
@@ -74,8 +74,10 @@ void shear(const DesignModel& m, double h0, CodeShear& s) {
   if (!(h0 > 0)) return;
   // GB 50010 6.3.3: βh = (800/h0)^¼ with h0 taken within [800, 2000].
   const double h0b = std::clamp(h0, 800.0, 2000.0);
-  s.betaH = static_cast<double>(std::pow(800.0L / h0b, 0.25L));
-  s.Vc = static_cast<double>(0.7L * s.betaH * m.FT * 1000 * h0 / 1000);
+  // The fourth root as two square roots: those are correctly rounded on every target, powl is not
+  // (the x87 library's differs in the last bits from a correctly rounded one).
+  s.betaH = static_cast<double>(extSqrt(extSqrt(Ext(800.0L) / h0b)));
+  s.Vc = static_cast<double>(Ext(0.7L) * s.betaH * m.FT * 1000 * h0 / 1000);
   s.ratio = s.V / *s.Vc;
   s.ok = s.V <= *s.Vc;
 }

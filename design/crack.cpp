@@ -30,14 +30,14 @@ CrackFace crackFace(double T, double h0, double cover, double ft, double Mk, con
   }
   // σs = Mk/(0.87·h0·As) after GB 50010 7.1.4-3, under the characteristic moment where the code
   // takes the quasi-permanent one.
-  f.sigmaSk = static_cast<double>(Ext(Mk) * 1000000 / (0.87L * h0 * bars.area));
+  f.sigmaSk = static_cast<double>(Ext(Mk) * 1000000 / (Ext(0.87L) * h0 * bars.area));
   // ψ after GB 50010 7.1.2-2: the design ft stands where the code takes ftk, and ψ is not capped at
   // 1.0; values up to 1.1 pass through.
-  f.psi = static_cast<double>(1.1L - 0.65L * ft / (Ext(f.rhoTe) * f.sigmaSk));
+  f.psi = static_cast<double>(Ext(1.1L) - Ext(0.65L) * ft / (Ext(f.rhoTe) * f.sigmaSk));
   if (f.psi < 0.2) f.psi = 0.2;
   // wmax = αcr·ψ·σs/Es·(1.9·cs + 0.08·deq/ρte) after GB 50010 7.1.2-1: αcr = 2.1 as in the 2002
   // edition (the 2010 edition has 1.9 for flexure), and cs is the cover as typed, not held to 20..65 mm.
-  f.wmax = static_cast<double>((1.9L * cover + 0.08L * f.deq / f.rhoTe) * (2.1L * f.psi * f.sigmaSk) / kEs);
+  f.wmax = static_cast<double>((Ext(1.9L) * cover + Ext(0.08L) * f.deq / f.rhoTe) * (Ext(2.1L) * f.psi * f.sigmaSk) / kEs);
   return f;
 }
 

@@ -71,12 +71,12 @@ FlexureFace flexureFace(double h0, double M, double K, double fc, double fy, dou
   FlexureFace f;
   // Rectangular section, GB 50010-2010 6.2.10: α1·fc·b·x·(h0 − x/2) = M (6.2.10-1) solved for x,
   // b = 1000 mm. α1 = 1.0 for every grade (GB 50010 6.2.6 lowers it above C50).
-  const Ext D = Ext(h0) * h0 - 2 * Ext(M) * 1000000 / (1.0L * fc * 1000);
+  const Ext D = Ext(h0) * h0 - 2 * Ext(M) * 1000000 / (Ext(1.0L) * fc * 1000);
   // No x ≤ h0 carries M. ξ is printed; x ≤ ξb·h0 (6.2.10-3) is left to the engineer.
   if (D < 0) return f;
   f.solved = true;
-  f.x = static_cast<double>(Ext(h0) - std::sqrt(D));
-  double As = static_cast<double>(1.0L * fc * 1000 * f.x / fy); // α1·fc·b·x = fy·As (6.2.10-2)
+  f.x = static_cast<double>(Ext(h0) - extSqrt(D));
+  double As = static_cast<double>(Ext(1.0L) * fc * 1000 * f.x / fy); // α1·fc·b·x = fy·As (6.2.10-2)
   f.xi = static_cast<double>(Ext(f.x) / h0);
   // Minimum steel after GB 50010 8.5.1: PMIN on b·h0, where the code takes the gross b·h.
   const double AsMin = static_cast<double>(1000 * Ext(h0) * pmin / 100);

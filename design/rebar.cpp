@@ -42,11 +42,11 @@ tsb parseRow(const std::string& line, int fileLine, const std::string& tableName
 } // namespace
 
 Ext roundHalfEven(Ext v) {
-  const Ext f = std::floor(v);
+  const Ext f = extFloor(v);
   const Ext frac = v - f;
-  if (frac > 0.5L) return f + 1;
-  if (frac < 0.5L) return f;
-  return std::fmod(f, 2.0L) == 0 ? f : f + 1;
+  if (frac > Ext(0.5L)) return f + 1;
+  if (frac < Ext(0.5L)) return f;
+  return extFmod(f, Ext(2.0L)) == 0 ? f : f + 1;
 }
 
 std::filesystem::path findBarTable(const std::filesystem::path& exeDir) {
@@ -123,7 +123,7 @@ std::int32_t rebarArea(std::int32_t dim, std::int32_t spacing) {
   if (spacing <= 0) throw CalcError("钢筋间距 " + std::to_string(spacing) + " mm 必须大于零");
   const long long dd = static_cast<long long>(dim) * dim;
   // Extended precision decides the exact and near halves: d25@250 -> 1963, d28@160 -> 3846.
-  const Ext area = static_cast<Ext>(dd) * 3.14L / 4 * (1000.0L / spacing);
+  const Ext area = static_cast<Ext>(dd) * Ext(3.14L) / 4 * (Ext(1000.0L) / spacing);
   if (area > static_cast<Ext>(std::numeric_limits<std::int32_t>::max())) {
     throw CalcError("钢筋面积超出范围（d" + std::to_string(dim) + "@" + std::to_string(spacing) + "）");
   }

@@ -18,7 +18,7 @@ std::string e5(double v) { return fmtE(v, 5); }
 // five printed digits are those of the exact product.
 double stripIx(double T) {
   const Ext t = T;
-  return static_cast<double>(t * t * t * (1000.0L / 12.0L));
+  return static_cast<double>(t * t * t * (Ext(1000.0L) / Ext(12.0L)));
 }
 
 std::string loadLine(int member, double p1, double p2, double l1, double l2) {
