@@ -4,6 +4,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -137,9 +140,16 @@ void replaceFile(const fs::path& target, std::string_view bytes, WriteFor use) {
 }
 
 fs::path executableDir() {
+#ifdef __EMSCRIPTEN__
+  // WebAssembly under Node: the program is the script beside its .wasm (/proc/self/exe would be
+  // Node itself); a page has none.
+  return fs::path(emscripten_run_script_string(
+      "typeof process === 'object' && process.argv[1] ? require('path').dirname(require('path').resolve(process.argv[1])) : ''"));
+#else
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::path() : exe.parent_path();
+#endif
 }
 
 fs::path createTempDir(std::string_view prefix) {
@@ -154,7 +164,16 @@ std::vector<std::string> argumentsUtf8(int argc, char** argv) {
 
 void useUtf8Console() {}
 
-bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+bool isTerminal(std::FILE* stream) {
+#ifdef __EMSCRIPTEN__
+  // Emscripten's own standard streams always claim to be terminals; Node knows.
+  return emscripten_run_script_int(("typeof process === 'object' && require('tty').isatty(" +
+                                    std::to_string(::fileno(stream)) + ") ? 1 : 0")
+                                       .c_str()) != 0;
+#else
+  return ::isatty(::fileno(stream)) != 0;
+#endif
+}
 
 fs::path userDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') return fs::path(xdg) / "tervalin";

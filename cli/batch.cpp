@@ -54,6 +54,25 @@ void runBatch(std::size_t count, const std::function<void(std::size_t, BatchJob&
               const std::function<void(std::size_t, BatchJob&)>& finish, const std::vector<std::string>& barTable,
               unsigned threads, const std::optional<fs::path>& exchange) {
   threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1)));
+  auto run = [&](std::size_t i, BatchJob& job) {
+    std::optional<fs::path> dir;
+    if (exchange) dir = count == 1 ? *exchange : *exchange / std::to_string(i + 1);
+    try {
+      prepare(i, job);
+      runBatchJob(job, barTable, dir);
+    } catch (const std::exception& e) {
+      job.error = e.what();
+    }
+  };
+  if (threads == 1) {
+    // In turn on this thread: no pool, which a build without threads (WebAssembly) cannot start.
+    for (std::size_t i = 0; i < count; ++i) {
+      BatchJob job;
+      run(i, job);
+      finish(i, job);
+    }
+    return;
+  }
   // Finished jobs wait here for their turn; a worker starts job i only when its slot is free.
   const std::size_t ahead = 4 * static_cast<std::size_t>(threads);
   std::vector<std::unique_ptr<BatchJob>> done(ahead);
@@ -72,14 +91,7 @@ void runBatch(std::size_t count, const std::function<void(std::size_t, BatchJob&
         i = next++;
       }
       auto job = std::make_unique<BatchJob>();
-      std::optional<fs::path> dir;
-      if (exchange) dir = count == 1 ? *exchange : *exchange / std::to_string(i + 1);
-      try {
-        prepare(i, *job);
-        runBatchJob(*job, barTable, dir);
-      } catch (const std::exception& e) {
-        job->error = e.what();
-      }
+      run(i, *job);
       std::lock_guard lock(m);
       done[i % ahead] = std::move(job);
       cv.notify_all();
