@@ -14,9 +14,11 @@ file(CREATE_LINK ${TERVALIN_JSON_INCLUDE}/nlohmann ${TERVALIN_HOST_INCLUDE}/nloh
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${TERVALIN_HOST_INCLUDE})
 
-# The core reports errors by exceptions; the prebuilt libraries of the package have them.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# The core reports errors by exceptions: WebAssembly's own (browsers since 2021, Node 17), whose
+# try costs nothing, not the JavaScript emulation that makes every call that may throw a detour
+# through JavaScript. The package ships the libraries built for them.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 # Debian's emscripten runs its JavaScript optimiser under the system Node, which finds acorn
 # only here.
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
