@@ -10,6 +10,7 @@ packages=(
   xvfb xauth poppler-utils
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix wine wine64 googletest
+  emscripten
 )
 
 missing=()

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the WebAssembly core (scripts/build-web.sh) and runs its command line under Node against
+# the native one, byte for byte: the examples' reports, checks, JSON, diagrams, designs and
+# studies, the frame solver, and 1000 random walls (TERVALIN_WEB_WALLS to change).
+# Usage: scripts/web-test.sh NATIVE_CLI
+set -euo pipefail
+cd "$(dirname "$0")/.."
+native=${1:?usage: scripts/web-test.sh NATIVE_CLI}
+out=${TERVALIN_WEB_BUILD:-$PWD/build-web}/out
+start=$(date +%s)
+bash scripts/build-web.sh "$out"
+built=$(date +%s)
+node tests/web/differential.mjs "$native" "$out" "$PWD" "${TERVALIN_WEB_WALLS:-1000}"
+end=$(date +%s)
+echo "web-test: build $((built - start)) s, Node runs $((end - built)) s"
