@@ -10,11 +10,9 @@ namespace {
 
 __extension__ typedef unsigned __int128 U128;
 
-constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
-constexpr int kBias = 16383;
-constexpr int kMaxBiased = 0x7FFF;
+using namespace softext;
+
 constexpr int kLeastLsb = 1 - kBias - 63; // the unit of the denormals: 2^-16445
-constexpr std::uint16_t kSign = 0x8000;
 
 int bitLength(U128 w) {
   const auto high = static_cast<std::uint64_t>(w >> 64);
@@ -102,90 +100,23 @@ Parts normalisedPartsOf(const SoftExt& v) {
   return p;
 }
 
-// Fast paths, in 64-bit words only: WebAssembly has no 128-bit arithmetic, and nearly every value
-// of a calculation is normal. Whatever they cannot settle goes the general way above.
-
-bool isNormal(const SoftExt& v) {
-  const int biased = biasedOf(v);
-  return biased != 0 && biased != kMaxBiased && (v.significand() & kTop) != 0;
-}
-
-// The exact result sig (top bit set) . low (+ sticky) × 2^(biased − 16383 − 63), rounded; none
-// (false) when it is not normal, so that the caller goes the general way.
-bool finishNormal(bool negative, int biased, std::uint64_t sig, std::uint64_t low, bool sticky, SoftExt& out) {
-  if (biased < 1 || biased >= kMaxBiased) return false;
-  if ((low >> 63) != 0 && ((low << 1) != 0 || sticky || (sig & 1) != 0)) {
-    if (++sig == 0) {
-      sig = kTop;
-      if (++biased == kMaxBiased) {
-        raiseFloatFault(FloatFault::Overflow);
-        out = infinity(negative);
-        return true;
-      }
-    }
-  }
-  out = SoftExt::fromRegister(sig, static_cast<std::uint16_t>((negative ? kSign : 0) | biased));
-  return true;
-}
-
-// a × b = hi . lo, in 32-bit pieces.
-void multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
-  const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
-  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-  lo = (middle << 32) | (p00 & 0xFFFFFFFFu);
-  hi = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
-}
-
-// (hi . lo) / d for hi < d, d with its top bit set: quotient and remainder, by two steps of
-// 32-bit digits (long division as in Hacker's Delight, divlu).
-std::uint64_t divide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d, std::uint64_t& rem) {
-  const std::uint64_t d1 = d >> 32, d0 = d & 0xFFFFFFFFu;
-  const std::uint64_t l1 = lo >> 32, l0 = lo & 0xFFFFFFFFu;
-  std::uint64_t q1 = hi / d1, r = hi - q1 * d1;
-  while (q1 >> 32 != 0 || q1 * d0 > ((r << 32) | l1)) {
-    --q1;
-    r += d1;
-    if (r >> 32 != 0) break;
-  }
-  const std::uint64_t mid = (hi << 32) + l1 - q1 * d;
-  std::uint64_t q0 = mid / d1;
-  r = mid - q0 * d1;
-  while (q0 >> 32 != 0 || q0 * d0 > ((r << 32) | l0)) {
-    --q0;
-    r += d1;
-    if (r >> 32 != 0) break;
-  }
-  rem = (mid << 32) + l0 - q0 * d;
-  return (q1 << 32) | q0;
-}
-
 } // namespace
 
-SoftExt SoftExt::fromInteger(bool negative, std::uint64_t magnitude) {
-  if (magnitude == 0) return zero(negative);
-  const int lead = __builtin_clzll(magnitude);
-  return fromRegister(magnitude << lead, static_cast<std::uint16_t>((negative ? kSign : 0) | (kBias + 63 - lead)));
-}
 
-SoftExt::SoftExt(double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
+void softExtRaiseOverflow() { raiseFloatFault(FloatFault::Overflow); }
+
+SoftExt SoftExt::fromDoubleSpecial(std::uint64_t bits) {
   const bool negative = (bits >> 63) != 0;
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   if (biased == 0x7FF) {
     // Loaded quiet, as the unit loads a NaN; a signaling one is an invalid operation.
     if (fraction != 0 && (fraction >> 51) == 0) raiseFloatFault(FloatFault::Invalid);
-    *this = fromRegister(kTop | (fraction << 11) | (fraction != 0 ? kTop >> 1 : 0),
-                         static_cast<std::uint16_t>((negative ? kSign : 0) | kMaxBiased));
-    return;
+    return fromRegister(kTop | (fraction << 11) | (fraction != 0 ? kTop >> 1 : 0),
+                        static_cast<std::uint16_t>((negative ? kSign : 0) | kMaxBiased));
   }
-  if (biased == 0) {
-    *this = pack(negative, fraction, -1074, false);
-    return;
-  }
-  *this = fromRegister(kTop | (fraction << 11), static_cast<std::uint16_t>((negative ? kSign : 0) | (biased - 1023 + kBias)));
+  if (biased == 0) return pack(negative, fraction, -1074, false);
+  return fromRegister(kTop | (fraction << 11), static_cast<std::uint16_t>((negative ? kSign : 0) | (biased - 1023 + kBias)));
 }
 
 SoftExt::SoftExt(long double v) {
@@ -210,10 +141,20 @@ SoftExt SoftExt::fromQuad(std::uint64_t low, std::uint64_t high) {
                         static_cast<std::uint16_t>((negative ? kSign : 0) | kMaxBiased));
   }
   if (biased == 0) return pack(negative, fraction, 1 - kBias - 112, false);
+  if (biased < kMaxBiased - 1) { // normal, also after a carry: 63 fraction bits kept, 49 rounded off
+    std::uint64_t sig = kTop | ((high & ((std::uint64_t{1} << 48) - 1)) << 15) | (low >> 49);
+    const std::uint64_t rest = low & ((std::uint64_t{1} << 49) - 1), half = std::uint64_t{1} << 48;
+    int e = biased;
+    if ((rest > half || (rest == half && (sig & 1) != 0)) && ++sig == 0) {
+      sig = kTop;
+      ++e;
+    }
+    return fromRegister(sig, static_cast<std::uint16_t>((negative ? kSign : 0) | e));
+  }
   return pack(negative, fraction | (U128{1} << 112), biased - kBias - 112, false);
 }
 
-SoftExt::operator double() const {
+double SoftExt::toDoubleGeneral() const {
   const bool negative = negativeOf(*this);
   const int biased = biasedOf(*this);
   const std::uint64_t sign = negative ? std::uint64_t{1} << 63 : 0;
@@ -223,12 +164,6 @@ SoftExt::operator double() const {
     bits = sign | (std::uint64_t{0x7FF} << 52) | (isInf(*this) ? 0 : (std::uint64_t{1} << 51) | ((sig_ << 1) >> 12));
   } else if (sig_ == 0) {
     bits = sign;
-  } else if (biased > kBias - 1022 && biased < kBias + 1023 && (sig_ & kTop) != 0) {
-    // Normal as a double before and after rounding off the last 11 bits; a carry out of the
-    // fraction lands on the exponent field by itself.
-    const std::uint64_t kept = sig_ >> 11, rest = sig_ & 0x7FF;
-    bits = sign | (static_cast<std::uint64_t>(biased - kBias + 1023) << 52) | (kept & ((std::uint64_t{1} << 52) - 1));
-    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++bits;
   } else {
     const Parts p = partsOf(*this);
     const Rounded r = roundTo(p.sig, p.lsb, false, 53, -1074);
@@ -267,73 +202,8 @@ std::int64_t SoftExt::truncated(std::int64_t high, bool& ok) const {
   return 0;
 }
 
-namespace {
 
-// Both normal: a's magnitude above b's after the swap, b's significand split at a's last bit.
-bool addNormal(const SoftExt& a, const SoftExt& b, SoftExt& out) {
-  const SoftExt* x = &a;
-  const SoftExt* y = &b;
-  if (biasedOf(*y) > biasedOf(*x) || (biasedOf(*y) == biasedOf(*x) && y->significand() > x->significand())) std::swap(x, y);
-  const bool negative = negativeOf(*x);
-  int biased = biasedOf(*x);
-  const int d = biased - biasedOf(*y);
-  const std::uint64_t xs = x->significand(), ys = y->significand();
-  std::uint64_t high, low;
-  bool sticky = false;
-  if (d == 0) {
-    high = ys;
-    low = 0;
-  } else if (d < 64) {
-    high = ys >> d;
-    low = ys << (64 - d);
-  } else if (d == 64) {
-    high = 0;
-    low = ys;
-  } else if (d < 128) {
-    high = 0;
-    low = ys >> (d - 64);
-    sticky = (ys << (128 - d)) != 0;
-  } else {
-    high = 0;
-    low = 0;
-    sticky = true;
-  }
-  if (negativeOf(*x) == negativeOf(*y)) {
-    std::uint64_t sig = xs + high;
-    if (sig < xs) { // carried out: one bit to the right
-      sticky = sticky || (low & 1) != 0;
-      low = (low >> 1) | (sig << 63);
-      sig = (sig >> 1) | kTop;
-      ++biased;
-    }
-    return finishNormal(negative, biased, sig, low, sticky, out);
-  }
-  // x − y ≥ 0; a sticky y is y plus a fraction of low's last bit, taken off as one more borrow.
-  std::uint64_t lowDiff = 0 - low;
-  std::uint64_t borrow = low != 0 ? 1 : 0;
-  if (sticky) {
-    borrow += lowDiff == 0 ? 1 : 0;
-    --lowDiff;
-  }
-  std::uint64_t sig = xs - high - borrow;
-  if (sig == 0 && lowDiff == 0 && !sticky) {
-    out = zero(false);
-    return true;
-  }
-  if (sig == 0) return false; // cancelled below a word: rare, the general way
-  const int lead = __builtin_clzll(sig);
-  if (lead > 0) {
-    sig = (sig << lead) | (lowDiff >> (64 - lead));
-    lowDiff <<= lead;
-    biased -= lead;
-  }
-  return finishNormal(negative, biased, sig, lowDiff, sticky, out);
-}
-
-} // namespace
-
-SoftExt operator+(const SoftExt& a, const SoftExt& b) {
-  if (SoftExt out; isNormal(a) && isNormal(b) && addNormal(a, b, out)) return out;
+SoftExt SoftExt::addGeneral(const SoftExt& a, const SoftExt& b) {
   if (a.isNan() || b.isNan()) return nanOf(a, b);
   if (isInf(a) || isInf(b)) {
     if (isInf(a) && isInf(b) && negativeOf(a) != negativeOf(b)) {
@@ -376,20 +246,9 @@ SoftExt operator+(const SoftExt& a, const SoftExt& b) {
   return pack(negative, X - Y - (sticky ? 1 : 0), lsb, sticky);
 }
 
-SoftExt operator*(const SoftExt& a, const SoftExt& b) {
-  const bool negative = negativeOf(a) != negativeOf(b);
-  if (isNormal(a) && isNormal(b)) {
-    std::uint64_t hi, lo;
-    multiply(a.significand(), b.significand(), hi, lo);
-    int biased = biasedOf(a) + biasedOf(b) - kBias + 1;
-    if ((hi & kTop) == 0) {
-      hi = (hi << 1) | (lo >> 63);
-      lo <<= 1;
-      --biased;
-    }
-    if (SoftExt out; finishNormal(negative, biased, hi, lo, false, out)) return out;
-  }
+SoftExt SoftExt::mulGeneral(const SoftExt& a, const SoftExt& b) {
   if (a.isNan() || b.isNan()) return nanOf(a, b);
+  const bool negative = negativeOf(a) != negativeOf(b);
   if (isInf(a) || isInf(b)) {
     if (isZero(a) || isZero(b)) {
       raiseFloatFault(FloatFault::Invalid);
@@ -402,23 +261,9 @@ SoftExt operator*(const SoftExt& a, const SoftExt& b) {
   return pack(negative, U128{x.sig} * y.sig, x.lsb + y.lsb, false);
 }
 
-SoftExt operator/(const SoftExt& a, const SoftExt& b) {
-  const bool negative = negativeOf(a) != negativeOf(b);
-  if (isNormal(a) && isNormal(b)) {
-    const std::uint64_t sa = a.significand(), sb = b.significand();
-    std::uint64_t rem, q;
-    int biased = biasedOf(a) - biasedOf(b) + kBias;
-    if (sa < sb) {
-      q = divide(sa, 0, sb, rem);
-      --biased;
-    } else {
-      q = divide(sa >> 1, sa << 63, sb, rem);
-    }
-    // What lies below the quotient's last bit, from the remainder against the divisor's half.
-    const std::uint64_t low = rem == 0 ? 0 : rem > sb - rem ? 0xC000000000000000u : rem == sb - rem ? kTop : 0x4000000000000000u;
-    if (SoftExt out; finishNormal(negative, biased, q, low, false, out)) return out;
-  }
+SoftExt SoftExt::divGeneral(const SoftExt& a, const SoftExt& b) {
   if (a.isNan() || b.isNan()) return nanOf(a, b);
+  const bool negative = negativeOf(a) != negativeOf(b);
   if (isInf(a)) {
     if (isInf(b)) {
       raiseFloatFault(FloatFault::Invalid);
