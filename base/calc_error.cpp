@@ -22,9 +22,15 @@ void raiseFlags(int flags) { softFlags |= flags; }
 
 void raiseFloatFault(FloatFault fault) {
   switch (fault) {
-  case FloatFault::DivByZero: raiseFlags(kDivByZero); break;
-  case FloatFault::Invalid: raiseFlags(kInvalid); break;
-  case FloatFault::Overflow: raiseFlags(kOverflow); break;
+  case FloatFault::DivByZero:
+    raiseFlags(kDivByZero);
+    break;
+  case FloatFault::Invalid:
+    raiseFlags(kInvalid);
+    break;
+  case FloatFault::Overflow:
+    raiseFlags(kOverflow);
+    break;
   }
 }
 

@@ -75,7 +75,8 @@ public:
     }
   }
   void mulPow10(int n) {
-    static constexpr std::uint32_t kPow[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    static constexpr std::uint32_t kPow[10] = {1,      10,      100,      1000,      10000,
+                                               100000, 1000000, 10000000, 100000000, 1000000000};
     for (; n >= 9; n -= 9)
       mulSmall(kPow[9]);
     if (n > 0) mulSmall(kPow[n]);

@@ -143,8 +143,9 @@ fs::path executableDir() {
 #ifdef __EMSCRIPTEN__
   // WebAssembly under Node: the program is the script beside its .wasm (/proc/self/exe would be
   // Node itself); a page has none.
-  return fs::path(emscripten_run_script_string(
-      "typeof process === 'object' && process.argv[1] ? require('path').dirname(require('path').resolve(process.argv[1])) : ''"));
+  return fs::path(
+      emscripten_run_script_string("typeof process === 'object' && process.argv[1] ? "
+                                   "require('path').dirname(require('path').resolve(process.argv[1])) : ''"));
 #else
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -167,9 +168,9 @@ void useUtf8Console() {}
 bool isTerminal(std::FILE* stream) {
 #ifdef __EMSCRIPTEN__
   // Emscripten's own standard streams always claim to be terminals; Node knows.
-  return emscripten_run_script_int(("typeof process === 'object' && require('tty').isatty(" +
-                                    std::to_string(::fileno(stream)) + ") ? 1 : 0")
-                                       .c_str()) != 0;
+  return emscripten_run_script_int(
+             ("typeof process === 'object' && require('tty').isatty(" + std::to_string(::fileno(stream)) + ") ? 1 : 0")
+                 .c_str()) != 0;
 #else
   return ::isatty(::fileno(stream)) != 0;
 #endif

@@ -55,7 +55,9 @@ Rounded roundTo(U128 wide, int lsb, bool sticky, int precision, int leastLsb) {
   return {kept, target};
 }
 
-SoftExt infinity(bool negative) { return SoftExt::fromRegister(kTop, static_cast<std::uint16_t>((negative ? kSign : 0) | kMaxBiased)); }
+SoftExt infinity(bool negative) {
+  return SoftExt::fromRegister(kTop, static_cast<std::uint16_t>((negative ? kSign : 0) | kMaxBiased));
+}
 SoftExt zero(bool negative) { return SoftExt::fromRegister(0, negative ? kSign : 0); }
 // The unit's default NaN ("real indefinite").
 SoftExt indefinite() { return SoftExt::fromRegister(0xC000000000000000u, kSign | kMaxBiased); }
@@ -102,7 +104,6 @@ Parts normalisedPartsOf(const SoftExt& v) {
 
 } // namespace
 
-
 void softExtRaiseOverflow() { raiseFloatFault(FloatFault::Overflow); }
 
 SoftExt SoftExt::fromDoubleSpecial(std::uint64_t bits) {
@@ -116,7 +117,8 @@ SoftExt SoftExt::fromDoubleSpecial(std::uint64_t bits) {
                         static_cast<std::uint16_t>((negative ? kSign : 0) | kMaxBiased));
   }
   if (biased == 0) return pack(negative, fraction, -1074, false);
-  return fromRegister(kTop | (fraction << 11), static_cast<std::uint16_t>((negative ? kSign : 0) | (biased - 1023 + kBias)));
+  return fromRegister(kTop | (fraction << 11),
+                      static_cast<std::uint16_t>((negative ? kSign : 0) | (biased - 1023 + kBias)));
 }
 
 SoftExt::SoftExt(long double v) {
@@ -201,7 +203,6 @@ std::int64_t SoftExt::truncated(std::int64_t high, bool& ok) const {
   raiseFloatFault(FloatFault::Invalid);
   return 0;
 }
-
 
 SoftExt SoftExt::addGeneral(const SoftExt& a, const SoftExt& b) {
   if (a.isNan() || b.isNan()) return nanOf(a, b);

@@ -88,7 +88,8 @@ public:
     // fraction lands on the exponent field by itself.
     const std::uint64_t kept = sig_ >> 11, rest = sig_ & 0x7FF;
     std::uint64_t bits = ((se_ & kSign) != 0 ? std::uint64_t{1} << 63 : 0) |
-                         (static_cast<std::uint64_t>(biased - kBias + 1023) << 52) | (kept & ((std::uint64_t{1} << 52) - 1));
+                         (static_cast<std::uint64_t>(biased - kBias + 1023) << 52) |
+                         (kept & ((std::uint64_t{1} << 52) - 1));
     if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++bits;
     double d;
     std::memcpy(&d, &bits, sizeof d);
@@ -149,7 +150,10 @@ public:
         q = divide(sa >> 1, sa << 63, sb, rem);
       }
       // What lies below the quotient's last bit, from the remainder against the divisor's half.
-      const std::uint64_t low = rem == 0 ? 0 : rem > sb - rem ? 0xC000000000000000u : rem == sb - rem ? kTop : 0x4000000000000000u;
+      const std::uint64_t low = rem == 0          ? 0
+                                : rem > sb - rem  ? 0xC000000000000000u
+                                : rem == sb - rem ? kTop
+                                                  : 0x4000000000000000u;
       if (SoftExt out; finishNormal(((a.se_ ^ b.se_) & kSign) != 0, biased, q, low, false, out)) return out;
     }
     return divGeneral(a, b);
@@ -212,7 +216,8 @@ private:
 void softExtRaiseOverflow();
 inline void raiseOverflow() { softExtRaiseOverflow(); }
 
-inline bool SoftExt::finishNormal(bool negative, int biased, std::uint64_t sig, std::uint64_t low, bool sticky, SoftExt& out) {
+inline bool SoftExt::finishNormal(bool negative, int biased, std::uint64_t sig, std::uint64_t low, bool sticky,
+                                  SoftExt& out) {
   using namespace softext;
   if (biased < 1 || biased >= kMaxBiased) return false;
   if ((low >> 63) != 0 && ((low << 1) != 0 || sticky || (sig & 1) != 0)) {
@@ -234,7 +239,9 @@ inline bool SoftExt::addNormal(const SoftExt& a, const SoftExt& b, SoftExt& out)
   using namespace softext;
   const SoftExt* x = &a;
   const SoftExt* y = &b;
-  if ((y->se_ & kMaxBiased) > (x->se_ & kMaxBiased) || ((y->se_ & kMaxBiased) == (x->se_ & kMaxBiased) && y->sig_ > x->sig_)) std::swap(x, y);
+  if ((y->se_ & kMaxBiased) > (x->se_ & kMaxBiased) ||
+      ((y->se_ & kMaxBiased) == (x->se_ & kMaxBiased) && y->sig_ > x->sig_))
+    std::swap(x, y);
   const bool negative = ((x->se_ & kSign) != 0);
   int biased = (x->se_ & kMaxBiased);
   const int d = biased - (y->se_ & kMaxBiased);

@@ -63,7 +63,8 @@ void crack(const DesignModel& m, const CodeMaterials& mat, double T, double h0, 
     const double psi = static_cast<double>(Ext(1.1L) - Ext(0.65L) * mat.ftk / (Ext(*f.rhoTe) * *f.sigmaSq));
     f.psi = std::clamp(psi, 0.2, 1.0);
     const Ext deq = f.bars.dim;
-    f.w = static_cast<double>(Ext(1.9L) * *f.psi * *f.sigmaSq / mat.Es * (Ext(1.9L) * f.cs + Ext(0.08L) * deq / *f.rhoTe));
+    f.w = static_cast<double>(Ext(1.9L) * *f.psi * *f.sigmaSq / mat.Es *
+                              (Ext(1.9L) * f.cs + Ext(0.08L) * deq / *f.rhoTe));
   }
   if (m.WLIM > 0) f.wRatio = *f.w / m.WLIM;
   f.crackOk = *f.w < m.WLIM;

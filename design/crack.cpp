@@ -37,7 +37,8 @@ CrackFace crackFace(double T, double h0, double cover, double ft, double Mk, con
   if (f.psi < 0.2) f.psi = 0.2;
   // wmax = αcr·ψ·σs/Es·(1.9·cs + 0.08·deq/ρte) after GB 50010 7.1.2-1: αcr = 2.1 as in the 2002
   // edition (the 2010 edition has 1.9 for flexure), and cs is the cover as typed, not held to 20..65 mm.
-  f.wmax = static_cast<double>((Ext(1.9L) * cover + Ext(0.08L) * f.deq / f.rhoTe) * (Ext(2.1L) * f.psi * f.sigmaSk) / kEs);
+  f.wmax =
+      static_cast<double>((Ext(1.9L) * cover + Ext(0.08L) * f.deq / f.rhoTe) * (Ext(2.1L) * f.psi * f.sigmaSk) / kEs);
   return f;
 }
 

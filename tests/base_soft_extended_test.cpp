@@ -37,7 +37,7 @@ bool sameBits(const SoftExt& a, const SoftExt& b) {
   return a.significand() == b.significand() && a.signExponent() == b.signExponent();
 }
 
-template <class Native, class Soft> ::testing::AssertionResult agree(const char* what, Native native, Soft soft) {
+template <class Native, class Soft>::testing::AssertionResult agree(const char* what, Native native, Soft soft) {
   std::feclearexcept(FE_ALL_EXCEPT);
   volatile long double n = native();
   const int nativeFaults = std::fetestexcept(kFaults);
@@ -78,20 +78,29 @@ struct Operands {
   }
   SoftExt any() {
     switch (upTo(19)) {
-    case 0: return sign(SoftExt::fromRegister(rng() >> upTo(63) >> 1, 0)); // denormal
-    case 1: return normal(16382);
-    case 2: return sign(SoftExt(0.0));
-    case 3: return sign(SoftExt(HUGE_VAL));
-    case 4: return upTo(1) ? SoftExt(std::nan("")) : SoftExt::fromRegister((rng() >> 2) | (std::uint64_t{1} << 63) | 1, 0x7FFF);
-    case 5: return sign(SoftExt(static_cast<double>(upTo(2000))));
+    case 0:
+      return sign(SoftExt::fromRegister(rng() >> upTo(63) >> 1, 0)); // denormal
+    case 1:
+      return normal(16382);
+    case 2:
+      return sign(SoftExt(0.0));
+    case 3:
+      return sign(SoftExt(HUGE_VAL));
+    case 4:
+      return upTo(1) ? SoftExt(std::nan(""))
+                     : SoftExt::fromRegister((rng() >> 2) | (std::uint64_t{1} << 63) | 1, 0x7FFF);
+    case 5:
+      return sign(SoftExt(static_cast<double>(upTo(2000))));
     case 6: {
       std::uint64_t bits = rng();
       double d;
       std::memcpy(&d, &bits, sizeof d);
       return std::isnan(d) ? SoftExt(1.5) : SoftExt(d);
     }
-    case 7: return sign(SoftExt(std::ldexp(static_cast<double>(rng() >> 11), -52 + upTo(40) - 20)));
-    default: return normal(upTo(3) == 0 ? 200 : 40);
+    case 7:
+      return sign(SoftExt(std::ldexp(static_cast<double>(rng() >> 11), -52 + upTo(40) - 20)));
+    default:
+      return normal(upTo(3) == 0 ? 200 : 40);
     }
   }
   // y beside x: a few units of the last place away, or a half or whole unit at some distance.
@@ -125,23 +134,39 @@ TEST(SoftExt, ArithmeticMatchesTheX87UnitBitForBit) {
   for (int i = 0; i < 1000000; ++i) {
     SoftExt a = g.any(), b;
     switch (i % 5) {
-    case 0: b = g.any(); break;
-    case 1: b = g.near(a); break;
-    case 2: std::tie(a, b) = g.productOnHalf(); break;
+    case 0:
+      b = g.any();
+      break;
+    case 1:
+      b = g.near(a);
+      break;
+    case 2:
+      std::tie(a, b) = g.productOnHalf();
+      break;
     case 3: {
       const int e = 16383 + g.upTo(200) - 100;
       a = g.sparse(e);
       b = g.sparse(e - g.upTo(130));
       break;
     }
-    default: b = g.normal(64); break;
+    default:
+      b = g.normal(64);
+      break;
     }
     const long double x = nativeOf(a), y = nativeOf(b);
     compared += 4;
-    ASSERT_TRUE(agree("a + b", [&] { return x + y; }, [&] { return a + b; })) << describe(a) << " " << describe(b);
-    ASSERT_TRUE(agree("a - b", [&] { return x - y; }, [&] { return a - b; })) << describe(a) << " " << describe(b);
-    ASSERT_TRUE(agree("a * b", [&] { return x * y; }, [&] { return a * b; })) << describe(a) << " " << describe(b);
-    ASSERT_TRUE(agree("a / b", [&] { return x / y; }, [&] { return a / b; })) << describe(a) << " " << describe(b);
+    ASSERT_TRUE(agree(
+        "a + b", [&] { return x + y; }, [&] { return a + b; }))
+        << describe(a) << " " << describe(b);
+    ASSERT_TRUE(agree(
+        "a - b", [&] { return x - y; }, [&] { return a - b; }))
+        << describe(a) << " " << describe(b);
+    ASSERT_TRUE(agree(
+        "a * b", [&] { return x * y; }, [&] { return a * b; }))
+        << describe(a) << " " << describe(b);
+    ASSERT_TRUE(agree(
+        "a / b", [&] { return x / y; }, [&] { return a / b; }))
+        << describe(a) << " " << describe(b);
     ASSERT_EQ(a < b, x < y) << describe(a) << " " << describe(b);
     ASSERT_EQ(a == b, x == y) << describe(a) << " " << describe(b);
     ASSERT_EQ(a >= b, x >= y) << describe(a) << " " << describe(b);
@@ -158,23 +183,31 @@ TEST(SoftExt, RootsRoundingAndConversionsMatchTheX87Unit) {
     for (int biased : {16383, 16384, 1, 2, 0x7FFE}) {
       const SoftExt a = SoftExt::fromRegister(sig, static_cast<std::uint16_t>(biased));
       const long double x = nativeOf(a);
-      EXPECT_TRUE(agree("sqrt", [&] { return std::sqrt(fresh(x)); }, [&] { return sqrt(a); })) << describe(a);
+      EXPECT_TRUE(agree(
+          "sqrt", [&] { return std::sqrt(fresh(x)); }, [&] { return sqrt(a); }))
+          << describe(a);
     }
   }
   for (int i = 0; i < 300000; ++i) {
     const SoftExt a = g.any();
     const long double x = nativeOf(a);
-    ASSERT_TRUE(agree("sqrt", [&] { return std::sqrt(fresh(x)); }, [&] { return sqrt(a); })) << describe(a);
-    ASSERT_TRUE(agree("floor", [&] { return std::floor(fresh(x)); }, [&] { return floor(a); })) << describe(a);
-    ASSERT_TRUE(agree("fmod 2", [&] { return std::fmod(std::floor(fresh(x)), 2.0L); },
-                      [&] { return fmod(floor(a), SoftExt(2.0)); }))
+    ASSERT_TRUE(agree(
+        "sqrt", [&] { return std::sqrt(fresh(x)); }, [&] { return sqrt(a); }))
+        << describe(a);
+    ASSERT_TRUE(agree(
+        "floor", [&] { return std::floor(fresh(x)); }, [&] { return floor(a); }))
+        << describe(a);
+    ASSERT_TRUE(agree(
+        "fmod 2", [&] { return std::fmod(std::floor(fresh(x)), 2.0L); }, [&] { return fmod(floor(a), SoftExt(2.0)); }))
         << describe(a);
     const SoftExt b = g.normal(30);
-    ASSERT_TRUE(agree("fmod", [&] { return std::fmod(fresh(x), nativeOf(b)); }, [&] { return fmod(a, b); }))
+    ASSERT_TRUE(agree(
+        "fmod", [&] { return std::fmod(fresh(x), nativeOf(b)); }, [&] { return fmod(a, b); }))
         << describe(a) << " " << describe(b);
 
     // To double: the value, and one on a half of the double's last place.
-    for (const SoftExt& v : {a, SoftExt::fromRegister((a.significand() & ~std::uint64_t{0x7FF}) | 0x400, a.signExponent())}) {
+    for (const SoftExt& v :
+         {a, SoftExt::fromRegister((a.significand() & ~std::uint64_t{0x7FF}) | 0x400, a.signExponent())}) {
       std::feclearexcept(FE_ALL_EXCEPT);
       volatile double n = static_cast<double>(fresh(nativeOf(v)));
       const int nativeFaults = std::fetestexcept(kFaults);
@@ -182,7 +215,8 @@ TEST(SoftExt, RootsRoundingAndConversionsMatchTheX87Unit) {
       const double s = static_cast<double>(v);
       const int softFaults = std::fetestexcept(kFaults);
       const double nv = n;
-      ASSERT_TRUE(std::isnan(nv) ? std::isnan(s) : std::memcmp(&s, &nv, sizeof s) == 0) << describe(v) << " " << s << " " << nv;
+      ASSERT_TRUE(std::isnan(nv) ? std::isnan(s) : std::memcmp(&s, &nv, sizeof s) == 0)
+          << describe(v) << " " << s << " " << nv;
       ASSERT_EQ(softFaults, nativeFaults) << describe(v);
     }
     // To integers, in range and out of it.
@@ -200,7 +234,8 @@ TEST(SoftExt, RootsRoundingAndConversionsMatchTheX87Unit) {
     // From doubles, integers and long double literals: exact, or rounded once.
     const auto k = static_cast<std::int64_t>(g.rng());
     ASSERT_TRUE(sameBits(SoftExt(k), SoftExt(static_cast<long double>(k)))) << k;
-    ASSERT_TRUE(sameBits(SoftExt(static_cast<std::uint64_t>(k)), SoftExt(static_cast<long double>(static_cast<std::uint64_t>(k)))));
+    ASSERT_TRUE(sameBits(SoftExt(static_cast<std::uint64_t>(k)),
+                         SoftExt(static_cast<long double>(static_cast<std::uint64_t>(k)))));
   }
 }
 
@@ -214,9 +249,12 @@ TEST(SoftExt, QuadLiteralsRoundToTheX87Literals) {
     long double x87;
     long long digits;
     int places;
-  } rows[] = {{0.87L, 87, 2}, {1.1L, 11, 1},   {0.65L, 65, 2},  {1.9L, 19, 1},     {0.08L, 8, 2},  {2.1L, 21, 1},
-              {0.7L, 7, 1},   {3.14L, 314, 2}, {0.5L, 5, 1},    {1000.0L, 1000, 0}, {12.0L, 12, 0}, {800.0L, 800, 0},
-              {0.1L, 1, 1},   {0.3L, 3, 1},    {1.35L, 135, 2}, {0.001L, 1, 3},     {1e-7L, 1, 7},  {0.123456789L, 123456789, 9}};
+  } rows[] = {{0.87L, 87, 2},     {1.1L, 11, 1},   {0.65L, 65, 2},
+              {1.9L, 19, 1},      {0.08L, 8, 2},   {2.1L, 21, 1},
+              {0.7L, 7, 1},       {3.14L, 314, 2}, {0.5L, 5, 1},
+              {1000.0L, 1000, 0}, {12.0L, 12, 0},  {800.0L, 800, 0},
+              {0.1L, 1, 1},       {0.3L, 3, 1},    {1.35L, 135, 2},
+              {0.001L, 1, 3},     {1e-7L, 1, 7},   {0.123456789L, 123456789, 9}};
   for (const auto& r : rows) {
     Quad ten = 1;
     for (int i = 0; i < r.places; ++i)
