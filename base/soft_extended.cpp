@@ -104,7 +104,7 @@ Parts normalisedPartsOf(const SoftExt& v) {
 
 } // namespace
 
-void softExtRaiseOverflow() { raiseFloatFault(FloatFault::Overflow); }
+void softext::raiseOverflow() { raiseFloatFault(FloatFault::Overflow); }
 
 SoftExt SoftExt::fromDoubleSpecial(std::uint64_t bits) {
   const bool negative = (bits >> 63) != 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 // The x87 extended format computed in integers, for targets whose long double is not it
 // (WebAssembly: 128-bit IEEE quad). Every operation gives the bits the x87 unit gives under its
@@ -17,6 +18,9 @@ constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
 constexpr int kBias = 16383;
 constexpr int kMaxBiased = 0x7FFF;
 constexpr std::uint16_t kSign = 0x8000;
+
+// raiseFloatFault(FloatFault::Overflow) of base/calc_error.h, without the header needing it.
+void raiseOverflow();
 
 // a × b = hi . lo, in 32-bit pieces: WebAssembly has no wider product.
 inline void multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
@@ -211,10 +215,6 @@ private:
   std::uint64_t sig_ = 0;
   std::uint16_t se_ = 0; // sign bit, then the exponent biased by 16383
 };
-
-// Out of line: raises the overflow fault (base/calc_error.h) without the header needing it.
-void softExtRaiseOverflow();
-inline void raiseOverflow() { softExtRaiseOverflow(); }
 
 inline bool SoftExt::finishNormal(bool negative, int biased, std::uint64_t sig, std::uint64_t low, bool sticky,
                                   SoftExt& out) {
