@@ -191,9 +191,17 @@ TEST(SoftExt, RootsRoundingAndConversionsMatchTheX87Unit) {
   for (int i = 0; i < 300000; ++i) {
     const SoftExt a = g.any();
     const long double x = nativeOf(a);
-    ASSERT_TRUE(agree(
-        "sqrt", [&] { return std::sqrt(fresh(x)); }, [&] { return sqrt(a); }))
-        << describe(a);
+    if (x < 0) {
+      // The unit's square root of a negative number is invalid; MinGW's sqrtl returns the NaN
+      // without raising the flag, so the library is no reference here.
+      std::feclearexcept(FE_ALL_EXCEPT);
+      ASSERT_TRUE(sqrt(a).isNan()) << describe(a);
+      ASSERT_EQ(std::fetestexcept(kFaults), FE_INVALID) << describe(a);
+    } else {
+      ASSERT_TRUE(agree(
+          "sqrt", [&] { return std::sqrt(fresh(x)); }, [&] { return sqrt(a); }))
+          << describe(a);
+    }
     ASSERT_TRUE(agree(
         "floor", [&] { return std::floor(fresh(x)); }, [&] { return floor(a); }))
         << describe(a);
