@@ -1,11 +1,8 @@
 #include "app/code_check_run.h"
 
-#include "base/calc_error.h"
+#include "app/calculate.h"
 #include "app/input.h"
-#include "design/moment.h"
-#include "loads/loads.h"
-#include "runsap/build_file.h"
-#include "runsap/exchange_lock.h"
+#include "base/calc_error.h"
 #include "runsap/tform400.h"
 
 namespace {
@@ -14,12 +11,7 @@ PassResults pass(const DesignModel& model, TForm400& solver, double gammaG, doub
   DesignModel m = model;
   m.GAMMAG = gammaG;
   m.GAMMAQ = gammaQ;
-  CALC_STORY_LOAD(m);
-  const ExchangeTurn turn(solver);
-  BUILD_FILE(m, solver.exchange());
-  solver.RUN_SAP();
-  GET_MOMENT(m, solver.exchange());
-  CALC_MOMENT(m);
+  analysisPass(m, solver);
   return passResults(m, solver.exchange());
 }
 

@@ -8,8 +8,8 @@
 
 #include "base/calc_error.h"
 #include "base/float_chars.h"
-#include "design/rebar.h"
 #include "base/textfmt.h"
+#include "design/rebar.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ double readEditNumber(const std::string& text, const std::string& label, const s
   return v;
 }
 
-void INPUT(WindowInputs& in, DesignModel& m, std::vector<std::string>* warnings) {
+void INPUT(const WindowInputs& in, DesignModel& m, std::vector<std::string>* warnings) {
   auto num = [&in](std::string WindowInputs::*member) {
     return readEditNumber(in.*member, editLabel(member), editName(member));
   };
@@ -206,7 +206,8 @@ void INPUT(WindowInputs& in, DesignModel& m, std::vector<std::string>* warnings)
   m.PL = nonNegative(&WindowInputs::Edit4, kSurcharge);
   m.PD = nonNegative(&WindowInputs::Edit35, kSurcharge);
   m.KA = num(&WindowInputs::Edit29);
-  if (!(m.KA > 0 && m.KA <= 1)) refuse(&WindowInputs::Edit29, "\"" + in.Edit29 + "\" 应在 0 与 1 之间（大于 0，不大于 1）");
+  if (!(m.KA > 0 && m.KA <= 1))
+    refuse(&WindowInputs::Edit29, "\"" + in.Edit29 + "\" 应在 0 与 1 之间（大于 0，不大于 1）");
 
   m.CGRADE = in.ComboBox2;
   for (const auto& g : kConcrete) {
@@ -226,7 +227,7 @@ void INPUT(WindowInputs& in, DesignModel& m, std::vector<std::string>* warnings)
   for (int k = 1; k <= n; ++k) {
     if (m.ASC >= m.STORY[k].T)
       refuse(&WindowInputs::Edit23, textf("%s mm 不小于%s %s mm，截面有效高度为零或负", in.Edit23.c_str(),
-                                           editLabel(kThicknessEdits[k - 1]), (in.*kThicknessEdits[k - 1]).c_str()));
+                                          editLabel(kThicknessEdits[k - 1]), (in.*kThicknessEdits[k - 1]).c_str()));
   }
   m.WLIM = positive(&WindowInputs::Edit32, kCrackLimit);
   m.PMIN = nonNegative(&WindowInputs::Edit33, kPercent);

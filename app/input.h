@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "base/design_model.h"
 #include "app/window_inputs.h"
+#include "base/design_model.h"
 
 // A number typed into an edit, read with the user's decimal separator (a full stop is accepted
 // too). Blanks around it are ignored; inf, nan and hexadecimal forms are not numbers.
@@ -16,7 +16,7 @@ double readEditNumber(const std::string& text, const std::string& label, const s
 // derives the storey depths and clamps the groundwater depth to the wall base; inputs.Edit9 keeps
 // the typed depth. Legal but unusual values add a line to `warnings`. The load factors Edit30 and
 // Edit31 are checked here too, though the driver reads them later.
-void INPUT(WindowInputs& inputs, DesignModel& model, std::vector<std::string>* warnings = nullptr);
+void INPUT(const WindowInputs& inputs, DesignModel& model, std::vector<std::string>* warnings = nullptr);
 
 // After INPUT: "" when the typed groundwater depth was used as it stands, else a line saying
 // which depth the calculation took instead.

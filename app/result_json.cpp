@@ -31,14 +31,16 @@ json classicFace(const FaceFigures& f, const tsb& bars) {
   const bool cracked = f.crack == FaceFigures::Crack::Done;
   json j = json::object();
   j["design"] = designState(f.design);
-  j["M"] = f.design == FaceFigures::Design::NotRun || f.design == FaceFigures::Design::NoDepth ? json(nullptr) : json(f.M);
+  j["M"] =
+      f.design == FaceFigures::Design::NotRun || f.design == FaceFigures::Design::NoDepth ? json(nullptr) : json(f.M);
   j["x"] = done ? json(f.x) : json(nullptr);
   j["xi"] = done ? json(f.xi) : json(nullptr);
   j["As_req"] = done ? json(f.As) : json(nullptr);
   j["bars"] = barText(bars);
   j["As"] = bars.area;
   j["bars_short"] = done ? json(f.barsShort) : json(nullptr);
-  j["Mk"] = f.crack == FaceFigures::Crack::NotRun || f.crack == FaceFigures::Crack::NoDepth ? json(nullptr) : json(f.Mk);
+  j["Mk"] =
+      f.crack == FaceFigures::Crack::NotRun || f.crack == FaceFigures::Crack::NoDepth ? json(nullptr) : json(f.Mk);
   j["w"] = cracked ? json(f.wmax) : json(nullptr);
   j["crack_ok"] = cracked ? json(!f.crackFails) : json(false);
   return j;
@@ -75,17 +77,34 @@ json codeFace(const CodeFace& f, const CodeCheck& c, double wlim) {
   return j;
 }
 
+const char* errorKindName(ErrorKind k) {
+  switch (k) {
+  case ErrorKind::Input:
+    return "input";
+  case ErrorKind::SingularFrame:
+    return "singular_frame";
+  case ErrorKind::NonFinite:
+    return "non_finite";
+  case ErrorKind::BarTable:
+    return "bar_table";
+  case ErrorKind::File:
+    break;
+  }
+  return "file";
+}
+
 } // namespace
 
-std::string resultJson(const std::optional<std::string>& file, const WindowInputs& in, const DesignModel& m,
-                       const CalcRun& run, const std::string& error) {
+std::string resultJson(const std::optional<std::string>& file, const CalcResult& run) {
+  const WindowInputs& in = run.inputs;
+  const DesignModel& m = run.model;
   json j = json::object();
   j["format"] = "tervalin-result";
   j["version"] = kVersion;
   j["file"] = file ? json(*file) : json(nullptr);
-  const bool ok = error.empty();
+  const bool ok = run.ok();
   j["status"] = ok ? "ok" : "error";
-  j["error"] = ok ? json(nullptr) : json(error);
+  j["error"] = ok ? json(nullptr) : json(run.error->message);
   json storeys = json::array();
   json reactions = json::array();
   json written = json::array();
@@ -140,6 +159,8 @@ std::string resultJson(const std::optional<std::string>& file, const WindowInput
   j["storeys"] = std::move(storeys);
   j["reactions"] = std::move(reactions);
   j["bars_written"] = std::move(written);
+  j["error_kind"] = ok ? json(nullptr) : json(errorKindName(run.error->kind));
+  j["error_field"] = ok || run.error->field.empty() ? json(nullptr) : json(run.error->field);
   if (ok && run.check) {
     const CodeCheck& c = *run.check;
     json cc = json::object();

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/driver.h"
+#include "app/calculate.h"
 #include "runsap/tform400.h"
 
 namespace {
@@ -136,22 +136,26 @@ void applyStudyRow(const StudyRow& row, WindowInputs& in) {
 std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std::string>& barTable,
                                const StudyOptions& options, const StudyControl& control) {
   const std::vector<tsb> rows = barTableRows(barTable);
-  // The wall as typed: its storey count, as' and any input error come out before the study.
-  DesignModel probe;
-  {
-    WindowInputs in = inputs;
-    TForm400 solver{Exchange()};
-    analyseWall(in, probe, solver);
-  }
+  // The wall as typed, calculated once: its storey count, as' and any input error come out before
+  // the study. What the report would say of the typed bars does not matter here.
+  CalcOptions once;
+  once.barTable = std::make_shared<const std::vector<std::string>>(barTable);
+  const CalcResult typed = calculate(inputs, once);
+  if (typed.error && typed.reached < CalcStage::DesignPass)
+    throw CalcError(typed.error->message, typed.error->field, typed.error->kind);
+  const DesignModel& probe = typed.model;
   candidateCount(options, probe.NSTORY);
   if (options.range.start <= probe.ASC) {
-    throw CalcError("墙厚范围 --thickness 的起点 " + std::to_string(options.range.start) +
-                        " mm 不大于钢筋合力点至截面边缘距离 as' = " + [&] {
-                      std::ostringstream os;
-                      os << probe.ASC;
-                      return os.str();
-                    }() + " mm",
-                    "--thickness");
+    throw CalcError(
+        "墙厚范围 --thickness 的起点 " + std::to_string(options.range.start) +
+            " mm 不大于钢筋合力点至截面边缘距离 as' = " +
+            [&] {
+              std::ostringstream os;
+              os << probe.ASC;
+              return os.str();
+            }() +
+            " mm",
+        "--thickness");
   }
   const auto cands = candidates(options, probe.NSTORY);
 

@@ -1,9 +1,9 @@
 #include "app/wall_design.h"
 
+#include "app/calculate.h"
 #include "app/code_check_run.h"
-#include "app/driver.h"
-#include "design/code_check.h"
 #include "base/calc_error.h"
+#include "design/code_check.h"
 #include "runsap/tform400.h"
 
 namespace {
@@ -23,13 +23,12 @@ FaceCheck codeVerdict(const CodeStorey& s, bool outer) {
 
 BarChoice chooseWallBars(const WindowInputs& inputs, DesignModel& model, const std::vector<tsb>& rows, CodeMode mode,
                          TForm400& solver) {
-  WindowInputs in = inputs;
   if (mode == CodeMode::Classic) {
-    analyseWall(in, model, solver);
+    analyseWall(inputs, model, solver);
     return chooseBars(model, rows);
   }
-  const CodeCheckInputs checkInputs = readCodeCheckInputs(in);
-  analyseWall(in, model, solver);
+  const CodeCheckInputs checkInputs = readCodeCheckInputs(inputs);
+  analyseWall(inputs, model, solver);
   const CodePasses passes = runCodeCheckPasses(model, solver, checkInputs);
   // Every face the classic design can treat is checked with the row on trial.
   DesignFigures figures{};
@@ -108,11 +107,11 @@ WallDesign designWallBars(WindowInputs& inputs, const std::vector<std::string>& 
   }
   if (thicker) {
     out.thickerWall = smallestPassingThickness(inputs, rows, mode, solver);
-    out.messages.push_back(out.thickerWall ? "墙体对此钢筋表过薄：各层统一墙厚至少 " + std::to_string(*out.thickerWall) +
-                                                 " mm 时，每层每侧都有能通过验算的配筋。"
-                                           : "墙体对此钢筋表过薄：各层统一墙厚直到 " +
-                                                 std::to_string(kMaxSearchThickness) +
-                                                 " mm 也找不到能通过验算的配筋。");
+    out.messages.push_back(out.thickerWall
+                               ? "墙体对此钢筋表过薄：各层统一墙厚至少 " + std::to_string(*out.thickerWall) +
+                                     " mm 时，每层每侧都有能通过验算的配筋。"
+                               : "墙体对此钢筋表过薄：各层统一墙厚直到 " + std::to_string(kMaxSearchThickness) +
+                                     " mm 也找不到能通过验算的配筋。");
   }
 
   for (int k = 1; k <= out.choice.NSTORY; ++k) {

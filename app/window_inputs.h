@@ -89,6 +89,10 @@ inline constexpr std::array<std::string WindowInputs::*, 4> kOuterBarEdits{
     &WindowInputs::Edit27, &WindowInputs::Edit28, &WindowInputs::Edit16, &WindowInputs::Edit17};
 inline constexpr std::array<std::string WindowInputs::*, 4> kInnerBarEdits{
     &WindowInputs::Edit26, &WindowInputs::Edit25, &WindowInputs::Edit24, &WindowInputs::Edit18};
+// The eight bar edits in the write-back order: outer face storeys 1..4, then inner.
+inline constexpr std::array<std::string WindowInputs::*, 8> kBarEdits{
+    kOuterBarEdits[0], kOuterBarEdits[1], kOuterBarEdits[2], kOuterBarEdits[3],
+    kInnerBarEdits[0], kInnerBarEdits[1], kInnerBarEdits[2], kInnerBarEdits[3]};
 inline constexpr std::array<std::string WindowInputs::*, 4> kHeightEdits{&WindowInputs::Edit5, &WindowInputs::Edit7,
                                                                          &WindowInputs::Edit11, &WindowInputs::Edit13};
 inline constexpr std::array<int WindowInputs::*, 4> kTopFixCombos{&WindowInputs::ComboBox5, &WindowInputs::ComboBox6,

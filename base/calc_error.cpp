@@ -44,7 +44,7 @@ void checkFloatFlags(const std::string& stage) {
   const int raised = testFlags();
   if (raised == 0) return;
   clearFlags();
-  if (raised & kDivByZero) throw CalcError("浮点除零错误（" + stage + "）");
-  if (raised & kInvalid) throw CalcError("浮点无效运算（" + stage + "）");
-  if (raised & kOverflow) throw CalcError("浮点溢出（" + stage + "）");
+  if (raised & kDivByZero) throw CalcError("浮点除零错误（" + stage + "）", ErrorKind::NonFinite);
+  if (raised & kInvalid) throw CalcError("浮点无效运算（" + stage + "）", ErrorKind::NonFinite);
+  if (raised & kOverflow) throw CalcError("浮点溢出（" + stage + "）", ErrorKind::NonFinite);
 }

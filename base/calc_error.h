@@ -5,18 +5,25 @@
 #include <type_traits>
 #include <utility>
 
+// What went wrong, for a front end that answers each differently: an input to change, a frame the
+// floors do not hold, arithmetic that left the finite numbers, the bar table, or a file.
+enum class ErrorKind { Input, SingularFrame, NonFinite, BarTable, File };
+
 // The one error of a calculation; its message is what the user reads.
 // `control` is the objectName of the window control the error is about ("Edit7"), empty when
 // none, so the window can focus the field that needs changing.
 class CalcError : public std::runtime_error {
 public:
-  explicit CalcError(const std::string& message, std::string control = {})
-      : std::runtime_error(message), control_(std::move(control)) {}
+  explicit CalcError(const std::string& message, std::string control = {}, ErrorKind kind = ErrorKind::Input)
+      : std::runtime_error(message), control_(std::move(control)), kind_(kind) {}
   explicit CalcError(const char* message) : std::runtime_error(message) {}
+  CalcError(const std::string& message, ErrorKind kind) : std::runtime_error(message), kind_(kind) {}
   const std::string& control() const { return control_; }
+  ErrorKind kind() const { return kind_; }
 
 private:
   std::string control_;
+  ErrorKind kind_ = ErrorKind::Input;
 };
 
 // The floating-point faults a calculation checks. Arithmetic done in software (SoftExt) raises

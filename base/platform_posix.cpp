@@ -32,11 +32,11 @@ namespace {
 std::string reasonOf(int err) { return fileErrorReason(std::error_code(err, std::generic_category())); }
 
 [[noreturn]] void cannotWrite(const fs::path& target, int err) {
-  throw CalcError("无法写入文件 " + pathToUtf8(target) + "（" + reasonOf(err) + "）");
+  throw CalcError("无法写入文件 " + pathToUtf8(target) + "（" + reasonOf(err) + "）", ErrorKind::File);
 }
 
 [[noreturn]] void writeFailed(const fs::path& target, int err) {
-  throw CalcError("写入文件失败 " + pathToUtf8(target) + "（" + reasonOf(err) + "）");
+  throw CalcError("写入文件失败 " + pathToUtf8(target) + "（" + reasonOf(err) + "）", ErrorKind::File);
 }
 
 // All of `bytes` to `fd`; 0 or the error.
@@ -155,7 +155,8 @@ fs::path executableDir() {
 
 fs::path createTempDir(std::string_view prefix) {
   std::string tmpl = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
-  if (::mkdtemp(tmpl.data()) == nullptr) throw CalcError("无法创建临时目录 " + tmpl + "（" + reasonOf(errno) + "）");
+  if (::mkdtemp(tmpl.data()) == nullptr)
+    throw CalcError("无法创建临时目录 " + tmpl + "（" + reasonOf(errno) + "）", ErrorKind::File);
   return fs::path(tmpl);
 }
 
@@ -185,7 +186,8 @@ fs::path userDataDir() {
 
 FileLock::FileLock(const fs::path& lockFile, std::chrono::milliseconds timeout) : handle_(-1) {
   const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) throw CalcError("无法创建锁文件 " + pathToUtf8(lockFile) + "（" + reasonOf(errno) + "）");
+  if (fd < 0)
+    throw CalcError("无法创建锁文件 " + pathToUtf8(lockFile) + "（" + reasonOf(errno) + "）", ErrorKind::File);
   // flock belongs to the open file description, so two opens in one process exclude each other too.
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   auto pause = std::chrono::milliseconds(1);
@@ -193,11 +195,11 @@ FileLock::FileLock(const fs::path& lockFile, std::chrono::milliseconds timeout) 
     if (errno != EWOULDBLOCK && errno != EINTR) {
       const int err = errno;
       ::close(fd);
-      throw CalcError("无法锁定 " + pathToUtf8(lockFile) + "（" + reasonOf(err) + "）");
+      throw CalcError("无法锁定 " + pathToUtf8(lockFile) + "（" + reasonOf(err) + "）", ErrorKind::File);
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       ::close(fd);
-      throw CalcError("目录 " + pathToUtf8(lockFile.parent_path()) + " 正被另一个计算占用，等待超时");
+      throw CalcError("目录 " + pathToUtf8(lockFile.parent_path()) + " 正被另一个计算占用，等待超时", ErrorKind::File);
     }
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(50));

@@ -76,11 +76,12 @@ namespace {
 void writeThrough(const fs::path& target, std::string_view bytes) {
   const HANDLE h = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw CalcError(failure("无法写入文件 " + pathToUtf8(target), ::GetLastError()));
+  if (h == INVALID_HANDLE_VALUE)
+    throw CalcError(failure("无法写入文件 " + pathToUtf8(target), ::GetLastError()), ErrorKind::File);
   DWORD err = 0;
   if (!writeAll(h, bytes)) err = ::GetLastError();
   if (!::CloseHandle(h) && err == 0) err = ::GetLastError();
-  if (err != 0) throw CalcError(failure("写入文件失败 " + pathToUtf8(target), err));
+  if (err != 0) throw CalcError(failure("写入文件失败 " + pathToUtf8(target), err), ErrorKind::File);
 }
 
 // What stands at a name, opened without access so that neither a file in use nor a device is
@@ -120,7 +121,8 @@ void replaceFile(const fs::path& target, std::string_view bytes, WriteFor use) {
   const bool durable = use == WriteFor::User;
   const Standing standing = use == WriteFor::User ? standingAt(target) : Standing{};
   if (standing.exists && !standing.disk) return writeThrough(target, bytes);
-  if (standing.directory) throw CalcError(failure("无法写入文件 " + pathToUtf8(target), ERROR_DIRECTORY));
+  if (standing.directory)
+    throw CalcError(failure("无法写入文件 " + pathToUtf8(target), ERROR_DIRECTORY), ErrorKind::File);
   // A link stays a link: its target takes the content.
   const fs::path file = standing.finalPath.empty() ? target : standing.finalPath;
 
@@ -139,7 +141,7 @@ void replaceFile(const fs::path& target, std::string_view bytes, WriteFor use) {
       if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
     }
   }
-  if (h == INVALID_HANDLE_VALUE) throw CalcError(failure("无法写入文件 " + pathToUtf8(target), err));
+  if (h == INVALID_HANDLE_VALUE) throw CalcError(failure("无法写入文件 " + pathToUtf8(target), err), ErrorKind::File);
   err = 0;
   if (!writeAll(h, bytes)) err = ::GetLastError();
   // A full disk can surface only at the flush; the data must be on disk before the rename.
@@ -147,7 +149,7 @@ void replaceFile(const fs::path& target, std::string_view bytes, WriteFor use) {
   if (!::CloseHandle(h) && err == 0) err = ::GetLastError();
   if (err != 0) {
     ::DeleteFileW(tmp.c_str());
-    throw CalcError(failure("写入文件失败 " + pathToUtf8(target), err));
+    throw CalcError(failure("写入文件失败 " + pathToUtf8(target), err), ErrorKind::File);
   }
   // An existing file is replaced keeping its attributes and security (ReplaceFile); a new one is
   // a rename. A reader or a virus scanner holding the old file open blocks either for a moment.
@@ -162,7 +164,7 @@ void replaceFile(const fs::path& target, std::string_view bytes, WriteFor use) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
   ::DeleteFileW(tmp.c_str());
-  throw CalcError(failure("无法写入文件 " + pathToUtf8(target), err));
+  throw CalcError(failure("无法写入文件 " + pathToUtf8(target), err), ErrorKind::File);
 }
 
 fs::path executableDir() {
@@ -191,7 +193,7 @@ fs::path createTempDir(std::string_view prefix) {
     err = ::GetLastError();
     if (err != ERROR_ALREADY_EXISTS) break;
   }
-  throw CalcError(failure("无法创建临时目录 " + pathToUtf8(base), err));
+  throw CalcError(failure("无法创建临时目录 " + pathToUtf8(base), err), ErrorKind::File);
 }
 
 std::vector<std::string> argumentsUtf8(int, char**) {
@@ -233,7 +235,8 @@ FileLock::FileLock(const fs::path& lockFile, std::chrono::milliseconds timeout)
   const HANDLE h = ::CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw CalcError(failure("无法创建锁文件 " + pathToUtf8(lockFile), ::GetLastError()));
+  if (h == INVALID_HANDLE_VALUE)
+    throw CalcError(failure("无法创建锁文件 " + pathToUtf8(lockFile), ::GetLastError()), ErrorKind::File);
   // A byte-range lock belongs to the handle, so two opens in one process exclude each other too.
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   auto pause = std::chrono::milliseconds(1);
@@ -243,11 +246,11 @@ FileLock::FileLock(const fs::path& lockFile, std::chrono::milliseconds timeout)
     const DWORD err = ::GetLastError();
     if (err != ERROR_LOCK_VIOLATION && err != ERROR_IO_PENDING) {
       ::CloseHandle(h);
-      throw CalcError(failure("无法锁定 " + pathToUtf8(lockFile), err));
+      throw CalcError(failure("无法锁定 " + pathToUtf8(lockFile), err), ErrorKind::File);
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       ::CloseHandle(h);
-      throw CalcError("目录 " + pathToUtf8(lockFile.parent_path()) + " 正被另一个计算占用，等待超时");
+      throw CalcError("目录 " + pathToUtf8(lockFile.parent_path()) + " 正被另一个计算占用，等待超时", ErrorKind::File);
     }
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(50));

@@ -14,7 +14,7 @@
 namespace {
 
 [[noreturn]] void unreadable(const std::filesystem::path& file, const std::string& reason) {
-  throw CalcError("无法读取文件 " + platform::pathToUtf8(file) + "：" + reason);
+  throw CalcError("无法读取文件 " + platform::pathToUtf8(file) + "：" + reason, ErrorKind::File);
 }
 
 std::string readReason(const std::error_code& ec) {

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "app/driver.h"
+#include "app/calculate.h"
 #include "app/input.h"
 #include "design/moment.h"
 #include "design/rebar.h"
@@ -44,18 +44,16 @@ void BM_OnePassDefaultWall(benchmark::State& state) {
 }
 BENCHMARK(BM_OnePassDefaultWall)->Unit(benchmark::kMicrosecond);
 
-// What one press of "计算" costs: both passes and the report.
+// What one press of "计算" costs: both passes and the report, the solver's texts as files.
 void BM_WholeCalculationDefaultWall(benchmark::State& state) {
   const ScratchDir scratch("bench-calc");
-  const fs::path& dir = scratch.path();
-  DesignModel m;
-  m.REBAR_LIST = barTable();
-  TForm400 solver(dir);
+  CalcOptions options;
+  options.barTable = std::make_shared<const std::vector<std::string>>(barTable());
+  options.exchangeDir = scratch.path();
+  const WindowInputs in;
   for (auto _ : state) {
-    WindowInputs in;
-    CalcRun run;
-    Button1Click(in, m, solver, run);
-    benchmark::DoNotOptimize(run.report.data());
+    const CalcResult r = calculate(in, options);
+    benchmark::DoNotOptimize(r.report.data());
   }
 }
 BENCHMARK(BM_WholeCalculationDefaultWall)->Unit(benchmark::kMicrosecond);
@@ -63,14 +61,12 @@ BENCHMARK(BM_WholeCalculationDefaultWall)->Unit(benchmark::kMicrosecond);
 // The same press with the solver's texts kept in memory (command line, batch, design, study).
 // Target: under 50 µs.
 void BM_WholeCalculationInMemory(benchmark::State& state) {
-  DesignModel m;
-  m.REBAR_LIST = barTable();
-  TForm400 solver{Exchange()};
+  CalcOptions options;
+  options.barTable = std::make_shared<const std::vector<std::string>>(barTable());
+  const WindowInputs in;
   for (auto _ : state) {
-    WindowInputs in;
-    CalcRun run;
-    Button1Click(in, m, solver, run);
-    benchmark::DoNotOptimize(run.report.data());
+    const CalcResult r = calculate(in, options);
+    benchmark::DoNotOptimize(r.report.data());
   }
 }
 BENCHMARK(BM_WholeCalculationInMemory)->Unit(benchmark::kMicrosecond);

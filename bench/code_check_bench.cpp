@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
+#include "app/calculate.h"
 #include "app/code_check_run.h"
-#include "app/driver.h"
 #include "app/input.h"
 #include "design/rebar.h"
 #include "runsap/tform400.h"
@@ -31,16 +31,15 @@ BENCHMARK(BM_CodeCheckPassesDefaultWall)->Unit(benchmark::kMicrosecond);
 // One press of "计算" with the check, to set beside BM_WholeCalculationDefaultWall.
 void BM_WholeCalculationWithCodeCheck(benchmark::State& state) {
   const ScratchDir scratch("bench-check-calc");
-  const fs::path& dir = scratch.path();
-  DesignModel m;
-  m.REBAR_LIST = loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
-  TForm400 solver(dir);
+  CalcOptions options;
+  options.barTable = std::make_shared<const std::vector<std::string>>(
+      loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat"));
+  options.exchangeDir = scratch.path();
+  options.codeCheck = true;
+  const WindowInputs in;
   for (auto _ : state) {
-    WindowInputs in;
-    CalcRun run;
-    run.codeCheck = true;
-    Button1Click(in, m, solver, run);
-    benchmark::DoNotOptimize(run.check);
+    const CalcResult r = calculate(in, options);
+    benchmark::DoNotOptimize(r.check);
   }
 }
 BENCHMARK(BM_WholeCalculationWithCodeCheck)->Unit(benchmark::kMicrosecond);

@@ -2,66 +2,47 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "app/project_file.h"
 #include "base/calc_error.h"
-#include "base/platform.h"
-#include "base/textfile.h"
-#include "runsap/tform400.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::mutex stderrMutex;
-
-} // namespace
-
-void runBatchJob(BatchJob& job, const std::vector<std::string>& barTable, const std::optional<fs::path>& exchangeDir) {
+void runBatchJob(BatchJob& job, const CalcOptions& options) {
+  WindowInputs inputs;
   try {
-    if (job.file) job.inputs = loadProject(*job.file);
-    for (const auto& [member, text] : job.overrides)
-      job.inputs.*member = text;
-    job.model.REBAR_LIST = barTable;
-    // The solver's texts stay in memory unless someone asked to see them as files.
-    Exchange exchange;
-    if (exchangeDir) {
-      std::error_code ec;
-      fs::create_directories(*exchangeDir, ec);
-      if (ec) {
-        throw CalcError("无法创建交换目录 " + platform::pathToUtf8(*exchangeDir) + "（" + fileErrorReason(ec) + "）");
-      }
-      exchange = Exchange(*exchangeDir);
-    }
-    TForm400 solver(std::move(exchange), [](const std::string& m) {
-      std::lock_guard lock(stderrMutex);
-      std::fprintf(stderr, "%s\n", m.c_str());
-    });
-    Button1Click(job.inputs, job.model, solver, job.run);
+    if (job.file) inputs = loadProject(*job.file);
+  } catch (const CalcError& e) {
+    job.result = CalcResult{};
+    job.result.error = CalcFailure{e.what(), e.control(), e.kind(), {}};
+    return;
   } catch (const std::exception& e) {
-    job.error = e.what();
-    if (job.error.empty()) job.error = "未知错误";
+    job.result = CalcResult{};
+    job.result.error = CalcFailure{e.what(), {}, ErrorKind::File, {}};
+    return;
   }
+  for (const auto& [member, text] : job.overrides)
+    inputs.*member = text;
+  CalcOptions own = options;
+  own.codeCheck = job.codeCheck;
+  job.result = calculate(inputs, own);
 }
 
 void runBatch(std::size_t count, const std::function<void(std::size_t, BatchJob&)>& prepare,
-              const std::function<void(std::size_t, BatchJob&)>& finish, const std::vector<std::string>& barTable,
-              unsigned threads, const std::optional<fs::path>& exchange) {
+              const std::function<void(std::size_t, BatchJob&)>& finish, const CalcOptions& options, unsigned threads) {
   threads = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(count, 1)));
   auto run = [&](std::size_t i, BatchJob& job) {
-    std::optional<fs::path> dir;
-    if (exchange) dir = count == 1 ? *exchange : *exchange / std::to_string(i + 1);
+    CalcOptions own = options;
+    if (options.exchangeDir && count != 1) own.exchangeDir = *options.exchangeDir / std::to_string(i + 1);
     try {
       prepare(i, job);
-      runBatchJob(job, barTable, dir);
+      runBatchJob(job, own);
     } catch (const std::exception& e) {
-      job.error = e.what();
+      job.result.error = CalcFailure{e.what(), {}, ErrorKind::Input, {}};
     }
   };
   if (threads == 1) {

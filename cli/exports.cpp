@@ -3,7 +3,7 @@
 #include "report/diagrams.h"
 #include "report/svg_canvas.h"
 
-void writeSvgExports(const ExportRequest& req, const FinishedCalc& calc) {
+void writeSvgExports(const ExportRequest& req, const CalcResult& calc) {
   if (req.loadSvg) {
     SvgCanvas c(exportedDiagramWidth(Diagram::Load), kDiagramHeight);
     drawExportedDiagram(calc.model, Diagram::Load, c);
@@ -21,7 +21,7 @@ void writeSvgExports(const ExportRequest& req, const FinishedCalc& calc) {
 
 bool qtExportsAvailable() { return false; }
 
-void writeQtExports(const ExportRequest& req, const FinishedCalc&) {
+void writeQtExports(const ExportRequest& req, const CalcResult&, const std::string&) {
   if (req.needsQt()) throw CalcError("此版本未包含 Qt，无法导出 PNG 或 PDF");
 }
 

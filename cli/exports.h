@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/finished_calc.h"
+#include "app/calculate.h"
 #include "report/canvas.h"
 
 // Files a calculation can be exported to besides its report.
@@ -16,7 +16,7 @@ struct ExportRequest {
 };
 
 // The Qt-free exports (SVG diagrams). Throws CalcError naming the file.
-void writeSvgExports(const ExportRequest& req, const FinishedCalc& calc);
+void writeSvgExports(const ExportRequest& req, const CalcResult& calc);
 
 // Whether this build draws the Qt exports (PNG diagrams, PDF sheet); the command line refuses them
 // as a usage error otherwise, before any calculation.
@@ -24,9 +24,8 @@ bool qtExportsAvailable();
 
 // The exports drawn by Qt (PNG diagrams, the PDF calculation sheet). Throws CalcError when this
 // build has no Qt or a file cannot be written.
-void writeQtExports(const ExportRequest& req, const FinishedCalc& calc);
+void writeQtExports(const ExportRequest& req, const CalcResult& calc, const std::string& projectName);
 
 // A drawing of width × height written as PNG. Throws CalcError when this build has no Qt or the
 // file cannot be written.
-void writeCanvasPng(const std::filesystem::path& file, int width, int height,
-                    const std::function<void(Canvas&)>& draw);
+void writeCanvasPng(const std::filesystem::path& file, int width, int height, const std::function<void(Canvas&)>& draw);

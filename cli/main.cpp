@@ -17,13 +17,13 @@
 #include "app/result_json.h"
 #include "base/calc_error.h"
 #include "base/platform.h"
+#include "base/textfile.h"
 #include "cli/batch.h"
 #include "cli/cli_common.h"
 #include "cli/exports.h"
 #include "design/rebar.h"
 #include "report/code_check_report.h"
 #include "report/summary.h"
-#include "base/textfile.h"
 #include "runsap/exchange_lock.h"
 #include "runsap/tform400.h"
 
@@ -105,21 +105,28 @@ int solve(const std::vector<std::string>& args) {
   return 0;
 }
 
-void printReport(const BatchJob& job, bool check) {
-  for (const auto& l : job.run.report)
+void printReport(const CalcResult& r, bool check) {
+  for (const auto& l : r.report)
     std::cout << l << "\n";
-  if (job.error.empty() && job.run.barsWritten) {
+  if (r.ok() && r.barsWritten) {
     std::cout << "配筋回填:\n";
     for (std::size_t i = 0; i < 4; ++i)
-      std::cout << job.inputs.*kOuterBarEdits[i] << "\n";
+      std::cout << r.inputs.*kOuterBarEdits[i] << "\n";
     for (std::size_t i = 0; i < 4; ++i)
-      std::cout << job.inputs.*kInnerBarEdits[i] << "\n";
+      std::cout << r.inputs.*kInnerBarEdits[i] << "\n";
   }
-  if (check && job.error.empty() && job.run.check) {
-    if (job.run.barsWritten) std::cout << "\n";
-    for (const auto& l : codeCheckLines(*job.run.check, job.model))
+  if (check && r.ok() && r.check) {
+    if (r.barsWritten) std::cout << "\n";
+    for (const auto& l : codeCheckLines(*r.check, r.model))
       std::cout << l << "\n";
   }
+}
+
+// What the solver said on the way, then the error with the advice after a singular frame.
+void printFailure(const CalcResult& r, const std::string& prefix) {
+  if (!r.error) return;
+  std::cerr << "error: " << prefix << r.error->message << "\n";
+  if (!r.error->advice.empty()) std::cerr << "  " << r.error->advice << "\n";
 }
 
 // The CSV summary grows by each job's rows as it finishes; only the rows are kept.
@@ -131,14 +138,15 @@ public:
 
   void add(const BatchJob& job) {
     const std::string name = job.file ? platform::pathToUtf8(*job.file) : "";
-    if (!job.error.empty()) {
-      text_ += summaryErrorRow(name, job.error) + (check_ ? codeCheckSummaryEmpty() : "") + "\r\n";
+    const CalcResult& r = job.result;
+    if (!r.ok()) {
+      text_ += summaryErrorRow(name, r.error->message) + (check_ ? codeCheckSummaryEmpty() : "") + "\r\n";
       return;
     }
-    const auto rows = summaryRows(name, job.model, job.run.figures);
+    const auto rows = summaryRows(name, r.model, r.figures);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       text_ += rows[i];
-      if (check_ && job.run.check) text_ += codeCheckSummaryCells(job.run.check->storeys.at(i));
+      if (check_ && r.check) text_ += codeCheckSummaryCells(r.check->storeys.at(i));
       text_ += "\r\n";
     }
   }
@@ -189,11 +197,9 @@ int calc(const std::vector<std::string>& args) {
       check = true;
     } else if (a == "-j") {
       const auto v = value();
-      if (!v || v->empty() || v->find_first_not_of("0123456789") != std::string::npos || std::stoul(*v) == 0 ||
-          v->size() > 4) {
-        return usage("-j needs a number of parallel calculations (1 or more)");
-      }
-      threads = static_cast<unsigned>(std::stoul(*v));
+      const auto n = v ? parseThreadCount(*v) : std::nullopt;
+      if (!n) return usage(kThreadCountUsage);
+      threads = *n;
     } else if (!a.empty() && a[0] == '-') {
       return usage("unknown option " + a);
     } else {
@@ -216,42 +222,48 @@ int calc(const std::vector<std::string>& args) {
     readCodeCheckInputs(given);
   }
 
-  const std::vector<std::string> table = barTable(bars);
+  CalcOptions options;
+  options.barTable = std::make_shared<const std::vector<std::string>>(barTable(bars));
+  options.exchangeDir = exchange;
   auto prepare = [&](std::size_t i, BatchJob& job) {
     if (!files.empty()) job.file = files[i];
     job.overrides = checkInputs;
-    job.run.codeCheck = check || jsonOut.has_value();
+    job.codeCheck = check || jsonOut.has_value();
   };
 
   // One file: its report exactly as the window's memo, then its error if any.
   if (files.size() <= 1) {
     BatchJob job;
     prepare(0, job);
-    runBatchJob(job, table, exchange);
+    runBatchJob(job, options);
+    const CalcResult& r = job.result;
+    for (const auto& m : r.solverMessages)
+      std::cerr << m << "\n";
     if (jsonOut) {
-      const std::string doc = resultJson(job.file ? std::optional(platform::pathToUtf8(*job.file)) : std::nullopt, job.inputs,
-                                         job.model, job.run, job.error);
+      const std::string doc = resultJson(job.file ? std::optional(platform::pathToUtf8(*job.file)) : std::nullopt, r);
       if (jsonToStdout) {
         std::cout << doc;
       } else {
         writeFileAtomic(*jsonOut, doc);
       }
     }
-    if (!jsonToStdout) printReport(job, check);
+    if (!jsonToStdout) printReport(r, check);
     std::cout.flush();
-    for (const auto& w : job.run.warnings)
+    for (const auto& w : r.warnings)
       std::cerr << "warning: " << w << "\n";
     if (summary) {
       Summary sheet(check);
       sheet.add(job);
       sheet.write(*summary);
     }
-    if (!job.error.empty()) throw CalcError(job.error);
+    if (!r.ok()) {
+      printFailure(r, "");
+      return 1;
+    }
     if (exports.any()) {
-      const FinishedCalc done{job.file ? platform::pathToUtf8(job.file->filename()) : "", job.inputs, job.model,
-                              job.run};
-      writeSvgExports(exports, done);
-      writeQtExports(exports, done);
+      const std::string project = job.file ? platform::pathToUtf8(job.file->filename()) : "";
+      writeSvgExports(exports, r);
+      writeQtExports(exports, r, project);
     }
     return 0;
   }
@@ -266,28 +278,31 @@ int calc(const std::vector<std::string>& args) {
     if (progress) std::cerr << "\r" << std::string(24, ' ') << "\r";
   };
   auto finish = [&](std::size_t i, BatchJob& job) {
+    const CalcResult& r = job.result;
     if (!summary) {
       std::cout << "==> " << platform::pathToUtf8(*job.file) << " <==\n";
-      printReport(job, check);
+      printReport(r, check);
       std::cout << "\n";
     } else {
       sheet->add(job);
     }
-    if (!job.run.warnings.empty() || !job.error.empty()) {
+    if (!r.warnings.empty() || !r.ok() || !r.solverMessages.empty()) {
       std::cout.flush();
       clearProgress();
     }
-    for (const auto& w : job.run.warnings)
+    for (const auto& m : r.solverMessages)
+      std::cerr << m << "\n";
+    for (const auto& w : r.warnings)
       std::cerr << "warning: " << platform::pathToUtf8(*job.file) << ": " << w << "\n";
-    if (!job.error.empty()) {
-      std::cerr << "error: " << platform::pathToUtf8(*job.file) << ": " << job.error << "\n";
+    if (!r.ok()) {
+      printFailure(r, platform::pathToUtf8(*job.file) + ": ");
       failed = true;
     }
     if (progress) {
       std::cerr << "\r计算 " << i + 1 << "/" << files.size() << (i + 1 == files.size() ? "\n" : "") << std::flush;
     }
   };
-  runBatch(files.size(), prepare, finish, table, threads, exchange);
+  runBatch(files.size(), prepare, finish, options, threads);
   std::cout.flush();
   if (sheet) sheet->write(*summary);
   return failed ? 1 : 0;

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/driver.h"
+#include "app/calculate.h"
 #include "app/project_file.h"
 #include "app/study_output.h"
 #include "app/thickness_study.h"
@@ -79,9 +79,9 @@ std::optional<std::string> parse(const std::vector<std::string>& args, bool stud
       (a == "--price-concrete" ? p.priceConcrete : p.priceSteel) = *x;
     } else if (study && a == "-j") {
       const auto v = value();
-      const auto x = v ? number(*v) : std::nullopt;
-      if (!x || *x < 1 || *x > 1024 || *x != static_cast<unsigned>(*x)) return "-j needs a number of threads (1 or more)";
-      p.threads = static_cast<unsigned>(*x);
+      const auto n = v ? parseThreadCount(*v) : std::nullopt;
+      if (!n) return std::string(kThreadCountUsage);
+      p.threads = *n;
     } else if (!a.empty() && a[0] == '-') {
       return "unknown option " + a;
     } else if (p.file) {
@@ -100,25 +100,21 @@ WindowInputs projectInputs(const Parsed& p) { return p.file ? loadProject(*p.fil
 int designCommand(const std::vector<std::string>& args) {
   Parsed p;
   if (const auto why = parse(args, false, p)) return usage(*why);
-  const std::vector<std::string> table = barTable(p.bars);
+  const auto table = std::make_shared<const std::vector<std::string>>(barTable(p.bars));
   WindowInputs inputs = projectInputs(p);
   TForm400 solver{Exchange(), [](const std::string& m) { std::cerr << m << "\n"; }};
-  const WallDesign design = designWallBars(inputs, table, p.mode, solver);
+  const WallDesign design = designWallBars(inputs, *table, p.mode, solver);
 
   // The final calculation with the chosen bars typed in: its report is the result.
-  DesignModel model;
-  model.REBAR_LIST = table;
-  CalcRun run;
-  run.codeCheck = p.check;
-  try {
-    Button1Click(inputs, model, solver, run);
-  } catch (const CalcError&) {
-    for (const auto& l : run.report)
-      std::cout << l << "\n";
-    throw;
-  }
+  CalcOptions options;
+  options.barTable = table;
+  options.codeCheck = p.check;
+  const CalcResult run = calculate(inputs, options);
   for (const auto& l : run.report)
     std::cout << l << "\n";
+  for (const auto& m : run.solverMessages)
+    std::cerr << m << "\n";
+  if (!run.ok()) throw CalcError(run.error->message);
   std::cout << "配筋设计:\n";
   for (int k = 1; k <= design.choice.NSTORY; ++k) {
     const StoreyChoice& s = design.choice.STORY[static_cast<std::size_t>(k)];
@@ -129,7 +125,7 @@ int designCommand(const std::vector<std::string>& args) {
     std::cout << m << "\n";
   if (p.check && run.check) {
     std::cout << "\n";
-    for (const auto& l : codeCheckLines(*run.check, model))
+    for (const auto& l : codeCheckLines(*run.check, run.model))
       std::cout << l << "\n";
   }
   std::cout.flush();

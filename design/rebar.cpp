@@ -30,7 +30,11 @@ tsb parseRow(const std::string& line, int fileLine, const std::string& tableName
     std::int32_t v = 0;
     const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
     if (!f.empty() && ec == std::errc() && end == f.data() + f.size()) return v;
-    return readInt(f, tableName + " 第 " + std::to_string(fileLine) + " 行" + name);
+    try {
+      return readInt(f, tableName + " 第 " + std::to_string(fileLine) + " 行" + name);
+    } catch (const CalcError& e) {
+      throw CalcError(e.what(), ErrorKind::BarTable);
+    }
   };
   tsb row;
   row.dim = column(0, "直径列");
@@ -62,7 +66,7 @@ std::vector<std::string> loadRebarTable(const std::filesystem::path& file) {
   const std::string name = platform::pathToUtf8(file);
   // Checked here, where the file's own name is known, rather than at the first automatic pick.
   std::vector<std::string> lines = readTextLines(file);
-  if (lines.size() < 2) throw CalcError("钢筋表 " + name + " 中没有配筋数据行");
+  if (lines.size() < 2) throw CalcError("钢筋表 " + name + " 中没有配筋数据行", ErrorKind::BarTable);
   for (std::size_t i = 1; i < lines.size(); ++i)
     parseRow(lines[i], static_cast<int>(i) + 1, name);
   return lines;
@@ -91,7 +95,7 @@ std::shared_ptr<const ParsedTable> parsedTable;
 
 void getsteelbar(const std::vector<std::string>& REBAR_LIST, int a, tsb& sb) {
   if (REBAR_LIST.size() < 2) {
-    throw CalcError(std::string("钢筋表 ") + kTableName + " 中没有配筋数据行，无法自动选配钢筋");
+    throw CalcError(std::string("钢筋表 ") + kTableName + " 中没有配筋数据行，无法自动选配钢筋", ErrorKind::BarTable);
   }
   // Every row is checked, not only the ones a lookup happens to read: a broken table should
   // fail the first lookup, not the one that finally reaches the bad row.

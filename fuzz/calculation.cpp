@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/calculate.h"
 #include "base/calc_error.h"
-#include "app/driver.h"
 #include "design/rebar.h"
 #include "fuzz/support.h"
 #include "report/diagrams.h"
@@ -70,10 +70,12 @@ WindowInputs inputsOf(std::string_view data) {
 }
 
 void requireFinite(double v, const char* what, int storey) {
-  if (!std::isfinite(v)) fuzzing::finding(std::string(what) + " of storey " + std::to_string(storey) + " is not finite");
+  if (!std::isfinite(v))
+    fuzzing::finding(std::string(what) + " of storey " + std::to_string(storey) + " is not finite");
 }
 
-void checkFinite(const DesignModel& m, const CalcRun& run) {
+void checkFinite(const CalcResult& run) {
+  const DesignModel& m = run.model;
   for (int k = 1; k <= m.NSTORY; ++k) {
     const TSTORY& s = m.STORY[k];
     for (double v : {s.P1, s.P2, s.PW, s.M1, s.M2, s.M3, s.MK1, s.MK2, s.MK3})
@@ -91,21 +93,21 @@ void checkFinite(const DesignModel& m, const CalcRun& run) {
   }
 }
 
-// One press of 计算 with the diagrams drawn; false when it ended in a CalcError.
-bool press(WindowInputs& in, DesignModel& model, CalcRun& run, std::string* error) {
-  TForm400 solver(fuzzing::privateDir(), [](const std::string&) {});
-  SvgCanvas load(kLoadDiagramWidth, kDiagramHeight), moment(kMomentDiagramWidth, kDiagramHeight);
-  run.loadCanvas = &load;
-  run.momentCanvas = &moment;
-  model.REBAR_LIST = fuzzing::barTable();
-  try {
-    Button1Click(in, model, solver, run);
-  } catch (const CalcError& e) {
-    if (error != nullptr) *error = e.what();
-    return false;
+// One press of 计算 with the diagrams drawn, as the window shows it. The solver's texts stay in
+// memory: files would cost a thousand times the arithmetic and test the disk, not the calculation.
+CalcResult press(const WindowInputs& in) {
+  CalcOptions options;
+  options.barTable = fuzzing::sharedBarTable();
+  CalcResult r = calculate(in, options);
+  if (r.hasLoadDiagram()) {
+    SvgCanvas load(kLoadDiagramWidth, kDiagramHeight);
+    DRAW_MODEL(r.model, load);
   }
-  run.loadCanvas = run.momentCanvas = nullptr;
-  return true;
+  if (r.hasMomentDiagram()) {
+    SvgCanvas moment(kMomentDiagramWidth, kDiagramHeight);
+    DRAW_MOMENT(r.model, moment);
+  }
+  return r;
 }
 
 } // namespace
@@ -117,15 +119,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  WindowInputs in = inputsOf(std::string_view(reinterpret_cast<const char*>(data), size));
-  DesignModel model;
-  CalcRun run;
-  if (!press(in, model, run, nullptr)) return 0;
-  checkFinite(model, run);
+  const WindowInputs in = inputsOf(std::string_view(reinterpret_cast<const char*>(data), size));
+  const CalcResult run = press(in);
+  if (!run.ok()) return 0;
+  checkFinite(run);
 
-  DesignModel again;
-  CalcRun run2;
-  std::string error;
-  if (!press(in, again, run2, &error)) fuzzing::finding("the inputs written back are refused: " + error);
+  const CalcResult again = press(run.inputs);
+  if (!again.ok()) fuzzing::finding("the inputs written back are refused: " + again.error->message);
   return 0;
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/calculate.h"
 #include "base/calc_error.h"
-#include "app/driver.h"
 #include "design/moment.h"
 #include "design/reactions.h"
 #include "fuzz/support.h"
@@ -26,16 +26,13 @@ struct Prepared {
 const std::vector<Prepared>& prepared() {
   static const std::vector<Prepared> all = [] {
     std::vector<Prepared> v;
-    TForm400 solver(fuzzing::privateDir(), [](const std::string&) {});
-    for (WindowInputs in : fuzzing::baseInputs()) {
+    CalcOptions options;
+    options.barTable = fuzzing::sharedBarTable();
+    for (const WindowInputs& in : fuzzing::baseInputs()) {
       Prepared p;
-      p.model.REBAR_LIST = fuzzing::barTable();
-      CalcRun run;
-      try {
-        Button1Click(in, p.model, solver, run);
-      } catch (const CalcError& e) {
-        fuzzing::finding(std::string("an example does not calculate: ") + e.what());
-      }
+      CalcResult run = calculate(in, options);
+      if (!run.ok()) fuzzing::finding("an example does not calculate: " + run.error->message);
+      p.model = std::move(run.model);
       p.window = {in.ComboBox9, kBaseFixItems[static_cast<std::size_t>(in.ComboBox10)]};
       v.push_back(std::move(p));
     }
@@ -45,7 +42,8 @@ const std::vector<Prepared>& prepared() {
 }
 
 void requireFinite(double v, const char* what, int storey) {
-  if (!std::isfinite(v)) fuzzing::finding(std::string(what) + " of storey " + std::to_string(storey) + " is not finite");
+  if (!std::isfinite(v))
+    fuzzing::finding(std::string(what) + " of storey " + std::to_string(storey) + " is not finite");
 }
 
 void readResults(const Prepared& p) {

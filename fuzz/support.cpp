@@ -45,6 +45,11 @@ const std::vector<std::string>& barTable() {
   return table;
 }
 
+const std::shared_ptr<const std::vector<std::string>>& sharedBarTable() {
+  static const auto table = std::make_shared<const std::vector<std::string>>(barTable());
+  return table;
+}
+
 const std::vector<WindowInputs>& baseInputs() {
   static const std::vector<WindowInputs> bases = [] {
     std::vector<WindowInputs> v{WindowInputs{}};

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ std::filesystem::path writeInput(const std::string& name, const std::uint8_t* da
 
 // data/rebar_data.dat of the source tree, as the program holds it.
 const std::vector<std::string>& barTable();
+// The same, shared as calculate takes it.
+const std::shared_ptr<const std::vector<std::string>>& sharedBarTable();
 
 // The window's defaults, then every examples/*.twall in name order.
 const std::vector<WindowInputs>& baseInputs();

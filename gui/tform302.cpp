@@ -19,26 +19,24 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyle>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 
+#include "app/calculate.h"
+#include "app/project_file.h"
 #include "base/calc_error.h"
 #include "base/platform.h"
-#include "app/driver.h"
+#include "design/rebar.h"
 #include "gui/code_check_dialog.h"
 #include "gui/thickness_study_dialog.h"
-#include "report/code_check_report.h"
-#include "app/finished_calc.h"
 #include "paint/calc_sheet.h"
 #include "paint/diagram_image.h"
 #include "paint/painter_canvas.h"
 #include "paint/pictures.h"
-#include "app/project_file.h"
-#include "design/rebar.h"
+#include "report/code_check_report.h"
 #include "report/diagrams.h"
 #include "report/svg_canvas.h"
-#include "runsap/tform400.h"
 
 #ifndef TERVALIN_WEB_URL
 #define TERVALIN_WEB_URL "https://tervalin.example.org"
@@ -77,13 +75,6 @@ std::filesystem::path defaultExchangeDir() {
 }
 
 } // namespace
-
-struct TForm302::LastCalc {
-  WindowInputs inputs; // after the write-back, as the controls show them
-  DesignModel model;
-  CalcRun run;
-  QString projectPath;
-};
 
 TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* parent)
     : QMainWindow(parent), exchangeDir_(exchangeDir ? *exchangeDir : defaultExchangeDir()) {
@@ -138,10 +129,6 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
   status->addWidget(contact, 1);
   setStatusBar(status);
 
-  const QColor face = palette().color(QPalette::Window);
-  loadCanvas_ = std::make_unique<PainterCanvas>(kLoadDiagramWidth, kDiagramHeight, font(), face);
-  momentCanvas_ = std::make_unique<PainterCanvas>(kMomentDiagramWidth, kDiagramHeight, font(), face);
-
   connect(findChild<QComboBox*>("ComboBox1"), &QComboBox::currentIndexChanged, this, &TForm302::ComboBox1Change);
   connect(findChild<QComboBox*>("ComboBox9"), &QComboBox::currentIndexChanged, this, &TForm302::ComboBox9Change);
   connect(Button1, &QPushButton::clicked, this, &TForm302::Button1Click);
@@ -160,12 +147,6 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
     e->installEventFilter(this);
   inputsChanged();
   FormCreate();
-  // The solver comes right after the window; its one message is shown modally.
-  Form400_ = std::make_unique<TForm400>(
-      exchangeDir_, [this](const std::string& message) {
-        singularSeen_ = true;
-        QMessageBox::warning(this, kBoxTitle, fromStd(message));
-      });
 }
 
 TForm302::~TForm302() = default; // FormDestroy: the bar table goes with the model
@@ -179,9 +160,9 @@ void TForm302::FormCreate() {
                         exeDir.parent_path() / "share" / "tervalin" / file.filename()})
     barTablePlaces_ << fromStd(platform::pathToUtf8(p.lexically_normal()));
   try {
-    model_.REBAR_LIST = loadRebarTable(file);
+    barTable_ = std::make_shared<const std::vector<std::string>>(loadRebarTable(file));
   } catch (const CalcError& e) {
-    model_.REBAR_LIST.clear();
+    barTable_.reset();
     showError(barTableMissingMessage());
   }
 }
@@ -263,88 +244,105 @@ void TForm302::writeInputs(const WindowInputs& in) {
     codeCheck_->findChild<QLineEdit*>(name)->setText(fromStd(in.*member));
 }
 
+// Read the controls, calculate, show the value.
 void TForm302::Button1Click() {
-  WindowInputs in = readInputs();
+  const WindowInputs in = readInputs();
   clearFieldMark();
-  if (model_.REBAR_LIST.empty() && in.ComboBox4 == 0) {
+  if (!barTable_ && in.ComboBox4 == 0) {
     // Stopped before anything is calculated: typed bars are the way on.
     showError(barTableMissingMessage());
     markField(QStringLiteral("ComboBox4"));
     return;
   }
-  CalcRun run;
-  run.codeCheck = true;
-  run.loadCanvas = loadCanvas_.get();
-  run.momentCanvas = momentCanvas_.get();
-  QString error, control;
-  singularSeen_ = false;
-  try {
-    ::Button1Click(in, model_, *Form400_, run);
-  } catch (const CalcError& e) {
-    error = fromStd(e.what());
-    control = fromStd(e.control());
-  } catch (const std::exception& e) {
-    // Not an input or engineering error, but the window must survive it all the same.
-    error = QStringLiteral("内部错误: ") + fromStd(e.what());
-  }
-  if (!error.isEmpty() && singularSeen_) {
-    const auto [advice, field] = singularAdvice();
-    if (!advice.isEmpty()) error += QStringLiteral("\n\n刚度矩阵奇异。") + advice;
-    if (control.isEmpty()) control = field;
-  }
+  CalcOptions options;
+  options.barTable = barTable_;
+  options.exchangeDir = exchangeDir_;
+  options.codeCheck = true;
+  showCalculation(std::make_shared<const CalcResult>(calculate(in, options)));
+}
 
-  // What the stages wrote before any error stays visible, as the memo and edits held it.
-  if (run.barsWritten) {
-    for (std::size_t i = 0; i < kOuterBarEdits.size(); ++i) {
-      for (const EditField& f : kEditFields) {
-        if (f.member == kOuterBarEdits[i] || f.member == kInnerBarEdits[i])
-          findChild<QLineEdit*>(f.name)->setText(fromStd(in.*(f.member)));
-      }
-    }
+// What a calculation reached stays on show after an error, as the stages left it: the bars it
+// chose, the report lines written, the diagrams drawn.
+void TForm302::showCalculation(const std::shared_ptr<const CalcResult>& result) {
+  const CalcResult& r = *result;
+  for (const std::string& m : r.solverMessages)
+    QMessageBox::warning(this, kBoxTitle, fromStd(m));
+  QString error = r.error ? fromStd(r.error->message) : QString();
+  if (r.error && !r.error->advice.empty()) error += QStringLiteral("\n\n刚度矩阵奇异。") + fromStd(r.error->advice);
+
+  if (r.barsWritten) {
+    for (auto member : kBarEdits)
+      findChild<QLineEdit*>(editName(member))->setText(fromStd(r.inputs.*member));
   }
-  if (run.reportStarted) {
+  if (r.reportStarted()) {
     QStringList lines;
-    lines.reserve(static_cast<qsizetype>(run.report.size()));
-    for (const std::string& l : run.report)
+    lines.reserve(static_cast<qsizetype>(r.report.size()));
+    for (const std::string& l : r.report)
       lines << fromStd(l);
-    if (!error.isEmpty()) lines << QStringLiteral("（计算在此中止：%1）").arg(error.section('\n', 0, 0));
-    if (!run.warnings.empty()) lines << QString();
-    for (const std::string& w : run.warnings)
+    if (r.error) lines << QStringLiteral("（计算在此中止：%1）").arg(error.section('\n', 0, 0));
+    if (!r.warnings.empty()) lines << QString();
+    for (const std::string& w : r.warnings)
       lines << QStringLiteral("注：") + fromStd(w);
     Memo1->setPlainText(lines.join('\n'));
   }
-  // Nothing after a drawing changes what it was drawn from, so the model at the end of the run
-  // redraws each fresh picture.
-  if (showPicture(Image2, *loadCanvas_, loadShown_)) loadDrawn_ = model_;
-  if (showPicture(Image3, *momentCanvas_, momentShown_)) momentDrawn_ = model_;
-  // On a hi-DPI screen the same drawing as vectors at the screen's pixels, not an enlarged bitmap.
-  if (const double dpr = devicePixelRatioF(); dpr > 1) {
-    const QColor face = palette().color(QPalette::Window);
-    if (loadDrawn_) Image2->setPixmap(QPixmap::fromImage(diagramImage(*loadDrawn_, Diagram::Load, dpr, face)));
-    if (momentDrawn_) Image3->setPixmap(QPixmap::fromImage(diagramImage(*momentDrawn_, Diagram::Moment, dpr, face)));
-  }
-  showOutcome(run, error.isEmpty());
-  if (error.isEmpty()) {
-    run.loadCanvas = run.momentCanvas = nullptr;
-    // The sheet names the file only when the inputs are the file's.
-    const QString source = inputsModified() ? QString() : projectPath_;
-    lastCalc_ = std::make_unique<LastCalc>(LastCalc{in, model_, std::move(run), source});
+  shown_ = result;
+  if (r.hasLoadDiagram()) loadFrom_ = result;
+  if (r.hasMomentDiagram()) momentFrom_ = result;
+  showPictures();
+  showOutcome(r);
+  lastCalc_ = r.ok() ? result : nullptr;
+  if (lastCalc_ && r.check) {
+    codeCheck_->showCheck(codeCheckLines(*r.check, r.model));
+    statusBar()->showMessage(fromStd(codeCheckVerdict(*r.check)));
   } else {
-    lastCalc_.reset();
-  }
-  if (lastCalc_ && lastCalc_->run.check) {
-    const CodeCheck& check = *lastCalc_->run.check;
-    codeCheck_->showCheck(codeCheckLines(check, model_));
-    statusBar()->showMessage(fromStd(codeCheckVerdict(check)));
-  } else {
-    codeCheck_->showNoCheck(QStringLiteral("计算未完成，没有校核结果。"));
+    codeCheck_->showNoCheck(r.ok() && r.checkError
+                                ? QStringLiteral("现行规范校核未进行：") + fromStd(r.checkError->message)
+                                : QStringLiteral("计算未完成，没有校核结果。"));
     statusBar()->clearMessage();
   }
   inputsChanged();
-  if (!error.isEmpty()) {
+  if (r.error) {
     showError(error);
-    markField(control);
+    markField(fromStd(r.error->field));
+  } else if (r.checkError) {
+    // The classic report stands; the check's own field is named and marked in its window.
+    showError(QStringLiteral("现行规范校核未进行：") + fromStd(r.checkError->message));
+    markField(fromStd(r.checkError->field));
   }
+}
+
+// At the window's pixels with the diagrams' pixel rules; on a hi-DPI screen the same drawing as
+// vectors at the screen's pixels, not an enlarged bitmap.
+void TForm302::showPictures() {
+  const QColor face = palette().color(QPalette::Window);
+  const double dpr = devicePixelRatioF();
+  auto show = [&](QLabel* image, const std::shared_ptr<const CalcResult>& from, Diagram which) {
+    if (!from) {
+      image->clear();
+      return;
+    }
+    if (dpr > 1) {
+      image->setPixmap(QPixmap::fromImage(diagramImage(from->model, which, dpr, face)));
+      return;
+    }
+    PainterCanvas canvas(diagramWidth(which), kDiagramHeight, font(), face);
+    if (which == Diagram::Load)
+      DRAW_MODEL(from->model, canvas);
+    else
+      DRAW_MOMENT(from->model, canvas);
+    image->setPixmap(QPixmap::fromImage(canvas.image()));
+  };
+  try {
+    show(Image2, loadFrom_, Diagram::Load);
+    show(Image3, momentFrom_, Diagram::Moment);
+  } catch (const CalcError& e) {
+    showError(fromStd(e.what()));
+  }
+}
+
+const DesignModel& TForm302::model() const {
+  static const DesignModel none;
+  return shown_ ? shown_->model : none;
 }
 
 void TForm302::fitToScreen(const QRect& available) {
@@ -367,15 +365,6 @@ void TForm302::fitToScreen(const QRect& available) {
   outer.moveLeft(std::max(outer.left(), available.left()));
   outer.moveTop(std::max(outer.top(), available.top()));
   move(outer.topLeft());
-}
-
-const WindowInputs& TForm302::lastCalcInputs() const { return lastCalc_->inputs; }
-
-bool TForm302::showPicture(QLabel* image, const PainterCanvas& canvas, std::uint64_t& shownRevision) {
-  if (canvas.revision() == shownRevision) return false;
-  shownRevision = canvas.revision();
-  image->setPixmap(QPixmap::fromImage(canvas.image()));
-  return true;
 }
 
 void TForm302::buildDiagramMenus() {
@@ -468,14 +457,15 @@ bool TForm302::exportCalcSheet(const QString& file) {
     showError(QStringLiteral("输入已修改，计算结果与输入不符。请重新计算后再导出。"));
     return false;
   }
-  const LastCalc& c = *lastCalc_;
   try {
-    const std::string project = c.projectPath.isEmpty() ? std::string() : toStd(QFileInfo(c.projectPath).fileName());
+    // The project file as saved now, when the inputs are its own.
+    const std::string project =
+        projectPath_.isEmpty() || inputsModified() ? std::string() : toStd(QFileInfo(projectPath_).fileName());
     // The title block as it is now: it describes the sheet, not the calculation.
-    WindowInputs inputs = c.inputs;
+    CalcResult sheet = *lastCalc_;
     for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
-      inputs.*kTitleEdits[i] = titleBlock_[i];
-    writeCalcSheet(toPath(file), FinishedCalc{project, inputs, c.model, c.run});
+      sheet.inputs.*kTitleEdits[i] = titleBlock_[i];
+    writeCalcSheet(toPath(file), sheet, project);
   } catch (const std::exception& e) {
     showError(QStringLiteral("无法导出 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
@@ -485,8 +475,9 @@ bool TForm302::exportCalcSheet(const QString& file) {
 
 bool TForm302::saveDiagram(const QString& image, const QString& file) {
   const bool load = image == QLatin1String("Image2");
-  const std::optional<DesignModel>& drawn = load ? loadDrawn_ : momentDrawn_;
-  if (!drawn) return false;
+  const std::shared_ptr<const CalcResult>& from = load ? loadFrom_ : momentFrom_;
+  if (!from) return false;
+  const DesignModel& drawn = from->model;
   if (resultsStale()) {
     showError(QStringLiteral("输入已修改，图形与输入不符。请重新计算后再保存。"));
     return false;
@@ -496,11 +487,11 @@ bool TForm302::saveDiagram(const QString& image, const QString& file) {
     if (suffix == QLatin1String("svg")) {
       const Diagram which = load ? Diagram::Load : Diagram::Moment;
       SvgCanvas svg(exportedDiagramWidth(which), kDiagramHeight);
-      drawExportedDiagram(*drawn, which, svg);
+      drawExportedDiagram(drawn, which, svg);
       svg.save(toPath(file));
     } else if (suffix == QLatin1String("png")) {
       // Redrawn as vectors at report resolution rather than the window's few pixels.
-      writePng(diagramImage(*drawn, load ? Diagram::Load : Diagram::Moment, pngScale, Qt::white, true), toPath(file));
+      writePng(diagramImage(drawn, load ? Diagram::Load : Diagram::Moment, pngScale, Qt::white, true), toPath(file));
     } else {
       throw CalcError("图片只能保存为 PNG 或 SVG 文件");
     }
@@ -515,7 +506,7 @@ void TForm302::exportAction() {
   // The sheet is only ever made from results that belong to the inputs shown.
   if (resultsStale()) Button1Click();
   if (!lastCalc_ || resultsStale()) return;
-  const QFileInfo project(lastCalc_ ? lastCalc_->projectPath : QString());
+  const QFileInfo project(inputsModified() ? QString() : projectPath_);
   const QString suggested = project.fileName().isEmpty() ? QStringLiteral("计算书.pdf")
                                                          : project.dir().filePath(project.completeBaseName() + ".pdf");
   QString file = askSaveFileName(QStringLiteral("导出计算书(PDF)"), suggested, QStringLiteral("PDF 文件 (*.pdf)"));

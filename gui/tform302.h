@@ -6,16 +6,16 @@
 #include <QStringList>
 #include <QUrl>
 #include <array>
-#include <string>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "base/design_model.h"
 #include "app/window_inputs.h"
+#include "base/design_model.h"
 #include "paint/diagram_image.h"
 
 class CodeCheckDialog;
@@ -28,13 +28,11 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
-class PainterCanvas;
-class TForm400;
-struct CalcRun;
+struct CalcResult;
 struct StudyRow;
 
-// The main window: every input of the calculation, the report memo and the two diagrams.
-// Owns the one design model and the one frame solver of the program.
+// The main window: every input of the calculation, the report memo and the two diagrams. Each
+// calculation is one call of calculate; the window keeps the value it returned and shows it.
 class TForm302 : public QMainWindow {
   Q_OBJECT
 
@@ -61,7 +59,8 @@ public:
   // Puts the inputs into the controls; the row and schematic visibility follow.
   void writeInputs(const WindowInputs& in);
 
-  const DesignModel& model() const { return model_; }
+  // The model of the last calculation, as its stages left it (empty before the first).
+  const DesignModel& model() const;
   // Sizes and places the window within `available` (a screen's free area, logical pixels):
   // the whole window when it fits, else as much as fits with the layout scrolling inside.
   void fitToScreen(const QRect& available);
@@ -111,7 +110,8 @@ private:
   void buildInputs(QWidget* client);
   void buildPictures(QWidget* client);
   void showError(const QString& message);
-  bool showPicture(QLabel* image, const PainterCanvas& canvas, std::uint64_t& shownRevision);
+  void showCalculation(const std::shared_ptr<const CalcResult>& result);
+  void showPictures();
   void buildDiagramMenus();
   void exportAction();
   void inputsChanged();
@@ -120,21 +120,18 @@ private:
   void rememberRecent(const QString& file);
   void fillRecentMenu();
   void titleBlockAction();
-  const WindowInputs& lastCalcInputs() const;
   void buildFeedback();
   void barEditsFollowMode();
-  void showOutcome(const CalcRun& run, bool finished);
+  void showOutcome(const CalcResult& result);
   void showFirstFailure();
   void markField(const QString& control);
   void clearFieldMark();
   QString barTableMissingMessage() const;
-  std::pair<QString, QString> singularAdvice() const; // advice, control to focus
   void saveDiagramAction(const QString& image);
   void buildDesignMenu();
   void updateUndoDesign();
 
-  DesignModel model_;
-  std::unique_ptr<TForm400> Form400_;
+  std::shared_ptr<const std::vector<std::string>> barTable_; // none when rebar_data.dat was not found
   std::filesystem::path exchangeDir_;
   QString projectPath_;
   WindowInputs savedInputs_; // as last opened, saved or set by 新建
@@ -150,25 +147,19 @@ private:
   QLabel* Image5 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QPushButton* Button1 = nullptr;
-  std::unique_ptr<PainterCanvas> loadCanvas_;
-  std::unique_ptr<PainterCanvas> momentCanvas_;
-  std::uint64_t loadShown_ = 0, momentShown_ = 0;
-  // The model as each diagram was drawn from it, for the vector copy.
-  std::optional<DesignModel> loadDrawn_, momentDrawn_;
-  // The last calculation that ran to the end; none after a failed one.
-  struct LastCalc;
-  std::unique_ptr<LastCalc> lastCalc_;
+  // The last calculation that ran to the end (none after a failed one); the last one of all; and
+  // the ones Image2 and Image3 were drawn from (a failed run redraws only what it reached).
+  std::shared_ptr<const CalcResult> lastCalc_, shown_, loadFrom_, momentFrom_;
   QAction* exportPdf_ = nullptr;
   QAction* saveLoad_ = nullptr;
   QAction* saveMoment_ = nullptr;
   QMenu* recentMenu_ = nullptr;
   QLabel* staleBanner_ = nullptr;
   QScrollArea* scroll_ = nullptr;
-  QLabel* statusMessage_ = nullptr; // warnings of the last calculation
-  QPushButton* verdict_ = nullptr;  // "全部满足" / "n 项不满足"
-  QWidget* marked_ = nullptr;       // the field the last error was about
-  QStringList barTablePlaces_;      // where the bar table was looked for
-  bool singularSeen_ = false;
+  QLabel* statusMessage_ = nullptr;       // warnings of the last calculation
+  QPushButton* verdict_ = nullptr;        // "全部满足" / "n 项不满足"
+  QWidget* marked_ = nullptr;             // the field the last error was about
+  QStringList barTablePlaces_;            // where the bar table was looked for
   std::array<std::string, 6> titleBlock_; // 工程名称 … 日期, kept with the project
   // Non-modal, follows every calculation; a window of its own, so the main window's controls
   // stay as they are.
@@ -176,7 +167,7 @@ private:
   // The bars before and after the last 配筋设计; its undo holds while the edits show the design.
   struct BarUndo {
     std::array<std::string, 8> before, after; // outer storeys 1..4, then inner
-    int beforeMode = 0;                        // ComboBox4
+    int beforeMode = 0;                       // ComboBox4
   };
   std::optional<BarUndo> barUndo_;
   QAction* undoDesign_ = nullptr;

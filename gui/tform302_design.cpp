@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr std::array<std::string WindowInputs::*, 8> kBarEdits{kOuterBarEdits[0], kOuterBarEdits[1], kOuterBarEdits[2],
-                                                               kOuterBarEdits[3], kInnerBarEdits[0], kInnerBarEdits[1],
-                                                               kInnerBarEdits[2], kInnerBarEdits[3]};
-
 std::array<std::string, 8> barsOf(const WindowInputs& in) {
   std::array<std::string, 8> bars;
   for (std::size_t i = 0; i < bars.size(); ++i)
@@ -47,8 +43,8 @@ void TForm302::buildDesignMenu() {
   menu->addSeparator();
   QAction* study = menu->addAction(QStringLiteral("墙厚比选(&T)…"), this, [this] {
     if (!study_) {
-      study_ =
-          std::make_unique<ThicknessStudyDialog>([this] { return readInputs(); }, [this] { return model_.REBAR_LIST; });
+      study_ = std::make_unique<ThicknessStudyDialog>(
+          [this] { return readInputs(); }, [this] { return barTable_ ? *barTable_ : std::vector<std::string>{}; });
       connect(study_.get(), &ThicknessStudyDialog::adopt, this, &TForm302::adoptStudyRow);
     }
     study_->show();
@@ -61,7 +57,7 @@ void TForm302::buildDesignMenu() {
 void TForm302::designBarsAction() {
   WindowInputs in = readInputs();
   clearFieldMark();
-  if (model_.REBAR_LIST.empty()) {
+  if (!barTable_) {
     showError(barTableMissingMessage());
     return;
   }
@@ -71,8 +67,8 @@ void TForm302::designBarsAction() {
   try {
     // In memory: the rows tried are many, and the exchange files stay those of the last 计算.
     TForm400 solver{Exchange()};
-    design = designWallBars(in, model_.REBAR_LIST,
-                            designCurrentCode_->isChecked() ? CodeMode::Current : CodeMode::Classic, solver);
+    design =
+        designWallBars(in, *barTable_, designCurrentCode_->isChecked() ? CodeMode::Current : CodeMode::Classic, solver);
   } catch (const CalcError& e) {
     error = fromStd(e.what());
     control = fromStd(e.control());

@@ -13,7 +13,8 @@
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 
-#include "app/driver.h"
+#include "app/calculate.h"
+#include "gui/code_check_dialog.h"
 #include "gui/tform302.h"
 
 namespace {
@@ -34,13 +35,6 @@ protected:
     setFormat(0, static_cast<int>(text.size()), red);
   }
 };
-
-QString storeyName(int k) {
-  static const char* const names[] = {"一", "二", "三", "四"};
-  return QStringLiteral("地下室%1层").arg(QString::fromUtf8(names[k - 1]));
-}
-
-const char* const kThicknessNames[] = {"Edit6", "Edit10", "Edit12", "Edit14"};
 
 } // namespace
 
@@ -73,13 +67,13 @@ void TForm302::buildFeedback() {
 
   // Down each column: the parameters, the materials, the factors, the storey grid column by
   // column, the bars, then 计算.
-  const char* const order[] = {
-      "ComboBox9", "ComboBox1", "Edit8",     "Edit9",     "Edit1",     "Edit2",     "Edit3",  "Edit4",
-      "Edit35",    "ComboBox2", "ComboBox3", "Edit23",    "Edit15",    "Edit32",    "Edit33", "ComboBox10",
-      "Edit29",    "Edit30",    "Edit31",    "Edit5",     "Edit7",     "Edit11",    "Edit13", "Edit6",
-      "Edit10",    "Edit12",    "Edit14",    "Edit19",    "Edit20",    "Edit21",    "Edit22", "Edit38",
-      "Edit39",    "Edit40",    "Edit41",    "ComboBox5", "ComboBox6", "ComboBox7", "ComboBox8", "ComboBox4",
-      "Edit27",    "Edit28",    "Edit16",    "Edit17",    "Edit26",    "Edit25",    "Edit24", "Edit18"};
+  const char* const order[] = {"ComboBox9", "ComboBox1",  "Edit8",     "Edit9",     "Edit1",     "Edit2",  "Edit3",
+                               "Edit4",     "Edit35",     "ComboBox2", "ComboBox3", "Edit23",    "Edit15", "Edit32",
+                               "Edit33",    "ComboBox10", "Edit29",    "Edit30",    "Edit31",    "Edit5",  "Edit7",
+                               "Edit11",    "Edit13",     "Edit6",     "Edit10",    "Edit12",    "Edit14", "Edit19",
+                               "Edit20",    "Edit21",     "Edit22",    "Edit38",    "Edit39",    "Edit40", "Edit41",
+                               "ComboBox5", "ComboBox6",  "ComboBox7", "ComboBox8", "ComboBox4", "Edit27", "Edit28",
+                               "Edit16",    "Edit17",     "Edit26",    "Edit25",    "Edit24",    "Edit18"};
   QWidget* previous = nullptr;
   for (const char* name : order) {
     auto* w = findChild<QWidget*>(name);
@@ -97,14 +91,15 @@ void TForm302::buildFeedback() {
 // In automatic mode the bar edits show what the calculation chose: outputs, not inputs.
 void TForm302::barEditsFollowMode() {
   const bool automatic = findChild<QComboBox*>("ComboBox4")->currentIndex() == 0;
-  for (const char* name : {"Edit27", "Edit28", "Edit16", "Edit17", "Edit26", "Edit25", "Edit24", "Edit18"}) {
-    auto* e = findChild<QLineEdit*>(name);
+  for (auto member : kBarEdits) {
+    auto* e = findChild<QLineEdit*>(editName(member));
     e->setReadOnly(automatic);
     e->setToolTip(automatic ? QStringLiteral("自动配筋时由计算填写") : QString());
   }
 }
 
-void TForm302::showOutcome(const CalcRun& run, bool finished) {
+void TForm302::showOutcome(const CalcResult& run) {
+  const bool finished = run.ok();
   QStringList warnings;
   for (const std::string& w : run.warnings)
     warnings << QString::fromStdString(w);
@@ -138,6 +133,12 @@ void TForm302::showFirstFailure() {
 void TForm302::markField(const QString& control) {
   clearFieldMark();
   auto* w = control.isEmpty() ? nullptr : findChild<QWidget*>(control);
+  // The check's inputs live in its own window, which comes forward to show the field.
+  if (!w && !control.isEmpty() && (w = codeCheck_->findChild<QWidget*>(control)) != nullptr) {
+    codeCheck_->show();
+    codeCheck_->raise();
+    codeCheck_->activateWindow();
+  }
   if (!w) return;
   // A hidden storey row is shown again only by the storey count; its fields are never checked.
   w->setStyleSheet(QStringLiteral("background-color: #ffd0d0;"));
@@ -158,25 +159,4 @@ QString TForm302::barTableMissingMessage() const {
   return QStringLiteral("找不到钢筋表 rebar_data.dat。已查找：\n%1\n\n手动配筋（在配筋栏中输入钢筋）仍可计算；"
                         "自动配筋需要钢筋表。")
       .arg(places.join('\n'));
-}
-
-// After the solver's "Singular matrix.": what makes the frame singular and what to change.
-std::pair<QString, QString> TForm302::singularAdvice() const {
-  const int n = model_.NSTORY;
-  for (int k = 1; k <= n; ++k) {
-    if (!(model_.STORY[k].T > 0)) {
-      return {QStringLiteral("%1的墙厚为 %2 mm，墙没有刚度。请把墙厚改为正值。")
-                  .arg(storeyName(k))
-                  .arg(model_.STORY[k].T),
-              QString::fromUtf8(kThicknessNames[k - 1])};
-    }
-  }
-  bool supported = model_.BOTTOM_FIX == 1;
-  for (int k = 1; k <= n; ++k)
-    supported = supported || model_.STORY[k].TOPFIX != 2;
-  if (!supported)
-    return {QStringLiteral("最底层约束为铰接而各层层顶都是自由，墙可以绕底部转动（机构）。"
-                           "请把最底层约束改为刚接，或把一层的层顶约束改为铰接或刚接。"),
-            QStringLiteral("ComboBox10")};
-  return {QStringLiteral("请检查各层层高与墙厚是否为正值、数值是否过大或过小，以及层顶和底部的约束。"), QString()};
 }

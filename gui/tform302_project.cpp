@@ -4,16 +4,17 @@
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "app/calculate.h"
 #include "gui/tform302.h"
 
 namespace {
@@ -45,8 +46,8 @@ bool TForm302::resultsStale() const {
   if (!lastCalc_) return true;
   WindowInputs now = readInputs();
   for (auto member : kTitleEdits)
-    now.*member = lastCalcInputs().*member;
-  return !(now == lastCalcInputs());
+    now.*member = lastCalc_->inputs.*member;
+  return !(now == lastCalc_->inputs);
 }
 
 bool TForm302::inputsModified() const { return !sameProject(readInputs(), savedInputs_); }
@@ -55,7 +56,7 @@ void TForm302::inputsChanged() {
   clearFieldMark();
   const bool stale = resultsStale();
   // Only results on show can be stale; an empty window has nothing to grey.
-  const bool shown = !Memo1->document()->isEmpty() || loadDrawn_ || momentDrawn_;
+  const bool shown = !Memo1->document()->isEmpty() || loadFrom_ || momentFrom_;
   staleBanner_->setVisible(stale && shown);
   QPalette memo = Memo1->palette();
   memo.setColor(QPalette::Text, stale ? QColor(0x90, 0x90, 0x90) : palette().color(QPalette::Text));
@@ -63,8 +64,8 @@ void TForm302::inputsChanged() {
   Image2->setEnabled(!stale);
   Image3->setEnabled(!stale);
   exportPdf_->setEnabled(lastCalc_ != nullptr); // stale: the action recalculates first
-  saveLoad_->setEnabled(loadDrawn_.has_value() && !stale);
-  saveMoment_->setEnabled(momentDrawn_.has_value() && !stale);
+  saveLoad_->setEnabled(loadFrom_ != nullptr && !stale);
+  saveMoment_->setEnabled(momentFrom_ != nullptr && !stale);
   updateUndoDesign();
   updateTitle();
 }

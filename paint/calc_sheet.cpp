@@ -11,13 +11,13 @@
 #include "base/calc_error.h"
 #include "base/platform.h"
 #include "base/textfile.h"
+#include "base/textfmt.h"
 #include "paint/code_check_sheet.h"
 #include "paint/painter_canvas.h"
 #include "paint/pictures.h"
 #include "paint/sheet_layout.h"
 #include "paint/vector_canvas.h"
 #include "report/diagrams.h"
-#include "base/textfmt.h"
 
 #ifndef TERVALIN_VERSION
 #define TERVALIN_VERSION ""
@@ -54,12 +54,12 @@ void heading(SheetLayout& layout, const QString& text, double keepWithNext) {
   layout.advance(h + layout.mm(1));
 }
 
-void titleBlock(SheetLayout& layout, const FinishedCalc& calc) {
+void titleBlock(SheetLayout& layout, const std::string& projectName) {
   const QRectF body = layout.body();
   const QString program = QStringLiteral("Tervalin %1").arg(q(TERVALIN_VERSION)).trimmed();
   const QString when = QStringLiteral("导出时间：") + QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
-  const QString project = QStringLiteral("项目文件：") +
-                          (calc.projectName.empty() ? QStringLiteral("未保存的输入") : q(calc.projectName));
+  const QString project =
+      QStringLiteral("项目文件：") + (projectName.empty() ? QStringLiteral("未保存的输入") : q(projectName));
   const QFont small = sheetFont(9), title = sheetFont(18, true), normal = sheetFont(10);
   const double top = layout.y();
   const double titleTop = top + layout.lineSpacing(small) + layout.mm(3);
@@ -282,14 +282,14 @@ QString crackVerdict(const FaceFigures& f) {
 }
 
 // The bars chosen per storey and face with each check's verdict, before the long report.
-void summarySection(SheetLayout& layout, const FinishedCalc& calc) {
+void summarySection(SheetLayout& layout, const CalcResult& calc) {
   SheetTable t{{},
                {q("楼层"), q("墙面"), q("配筋"), q("As 需要 (mm²/m)"), q("受弯"), q("裂缝 wmax (mm)")},
                {},
                {0.16, 0.1, 0.18, 0.2, 0.16, 0.2}};
   static const char* const names[] = {"地下室一层", "地下室二层", "地下室三层", "地下室四层"};
   for (int k = 1; k <= std::min(calc.model.NSTORY, kMaxStoreys); ++k) {
-    const StoreyFigures& s = calc.run.figures[static_cast<std::size_t>(k)];
+    const StoreyFigures& s = calc.figures[static_cast<std::size_t>(k)];
     const auto i = static_cast<std::size_t>(k - 1);
     t.rows.push_back({q(names[i]), q("外侧"), q(calc.inputs.*kOuterBarEdits[i]), q(fixedNumber(s.outer.As, 0)),
                       flexureVerdict(s.outer), crackVerdict(s.outer)});
@@ -337,7 +337,7 @@ void footer(QPainter& p, const SheetLayout& layout, const QString& project, int 
 
 } // namespace
 
-void writeCalcSheet(const std::filesystem::path& pdf, const FinishedCalc& calc) {
+void writeCalcSheet(const std::filesystem::path& pdf, const CalcResult& calc, const std::string& projectName) {
   // The sheet is made in memory and written whole: a full disk never leaves half a PDF.
   QBuffer bytes;
   bytes.open(QIODevice::WriteOnly);
@@ -353,17 +353,17 @@ void writeCalcSheet(const std::filesystem::path& pdf, const FinishedCalc& calc) 
   // Body between 15 mm side margins, 15 mm at the top and 22 mm at the bottom
   // for the footer.
   SheetLayout layout(writer, QRectF(15 * mm, 15 * mm, 180 * mm, (297 - 15 - 22) * mm));
-  titleBlock(layout, calc);
+  titleBlock(layout, projectName);
   signatureBlock(layout, calc.inputs);
-  basisSection(layout, calc.run.warnings);
+  basisSection(layout, calc.warnings);
   inputSection(layout, calc.inputs);
   diagramSection(layout, calc.model);
-  reactionSection(layout, calc.model, calc.run.reactions);
+  reactionSection(layout, calc.model, calc.reactions);
   summarySection(layout, calc);
-  reportSection(layout, calc.run.report);
-  if (calc.run.check) codeCheckSection(layout, calc.model, *calc.run.check);
+  reportSection(layout, calc.report);
+  if (calc.check) codeCheckSection(layout, calc.model, *calc.check);
 
-  const QString project = calc.projectName.empty() ? QStringLiteral("未保存的输入") : q(calc.projectName);
+  const QString project = projectName.empty() ? QStringLiteral("未保存的输入") : q(projectName);
   QPainter p;
   if (!p.begin(&writer)) throw CalcError("无法生成计算书 " + platform::pathToUtf8(pdf));
   const auto& pages = layout.pages();

@@ -94,7 +94,7 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
     const double scale = std::sqrt(rowMax[q != 0 ? origRow[q] : 0]) * std::sqrt(colMax[q]);
     if (q == 0 || !(std::fabs(pivot) > relTol * scale)) {
       if (showMessage_) showMessage_("Singular matrix.");
-      throw CalcError("总刚度矩阵奇异：结构约束不足（机构或有未连接的节点），无法求解");
+      throw CalcError("总刚度矩阵奇异：结构约束不足（机构或有未连接的节点），无法求解", ErrorKind::SingularFrame);
     }
 
     const double inv = 1.0 / pivot;

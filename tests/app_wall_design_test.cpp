@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
+#include "app/calculate.h"
 #include "app/wall_design.h"
 #include "design/crack.h"
 #include "design/flexure.h"
@@ -50,8 +50,8 @@ TEST(BarDesign, DefaultsGetTheLightestPassingRowsAndAReportWithoutFailures) {
   analyseWall(again, m, solver);
   for (int k = 1; k <= 4; ++k) {
     for (const bool outer : {true, false}) {
-      const FaceChoice& f = outer ? d.choice.STORY[static_cast<std::size_t>(k)].outer
-                                  : d.choice.STORY[static_cast<std::size_t>(k)].inner;
+      const FaceChoice& f =
+          outer ? d.choice.STORY[static_cast<std::size_t>(k)].outer : d.choice.STORY[static_cast<std::size_t>(k)].inner;
       EXPECT_TRUE(classicPasses(m, k, outer, f.bars)) << k << outer;
       std::size_t r = 0;
       while (rows[r].dim != f.bars.dim || rows[r].spacing != f.bars.spacing)
@@ -65,10 +65,9 @@ TEST(BarDesign, DefaultsGetTheLightestPassingRowsAndAReportWithoutFailures) {
   // The automatic bars fail the crack check on the outer face of storeys 3 and 4; these do not.
   EXPECT_NE(in.Edit16, "d12@200");
 
-  DesignModel final;
-  final.REBAR_LIST = table;
-  CalcRun run;
-  Button1Click(in, final, solver, run);
+  CalcOptions options;
+  options.barTable = std::make_shared<const std::vector<std::string>>(table);
+  const CalcResult run = calculate(in, options);
   EXPECT_EQ(joined(run.report).find("★★★"), std::string::npos) << joined(run.report);
   EXPECT_FALSE(run.barsWritten);
 }
@@ -120,16 +119,14 @@ TEST(BarDesign, AFailingFaceIsToldWhatHappenedAndWhichRowItGot) {
     in.EditGammaGCode = sc.gammaGCode;
     TForm400 solver{Exchange()};
     DesignModel m;
-    WindowInputs analysed = in;
-    analyseWall(analysed, m, solver);
+    analyseWall(in, m, solver);
     const WallDesign d = designWallBars(in, table, sc.mode, solver);
 
     // The current code's own figures for the bars written back.
-    DesignModel final;
-    final.REBAR_LIST = table;
-    CalcRun run;
-    run.codeCheck = true;
-    Button1Click(in, final, solver, run);
+    CalcOptions options;
+    options.barTable = std::make_shared<const std::vector<std::string>>(table);
+    options.codeCheck = true;
+    const CalcResult run = calculate(in, options);
     ASSERT_TRUE(run.check.has_value()) << sc.name;
 
     for (int k = 1; k <= 4; ++k) {

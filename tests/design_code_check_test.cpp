@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "base/calc_error.h"
+#include "app/calculate.h"
 #include "app/code_check_run.h"
-#include "app/driver.h"
+#include "base/calc_error.h"
 #include "design/code_check.h"
 #include "design/flexure.h"
 #include "design/rebar.h"
@@ -35,8 +35,7 @@ struct Checked {
   const CodeFace& inner() const { return check.storeys.at(0).inner; }
 };
 
-Checked checkStorey(DesignModel m, double M2, double M3, double Md2, double Md3, double Mq2, double Mq3,
-                    double V = 0) {
+Checked checkStorey(DesignModel m, double M2, double M3, double Md2, double Md3, double Mq2, double Mq3, double V = 0) {
   Checked c;
   m.STORY[1].M2 = M2;
   m.STORY[1].M3 = M3;
@@ -70,9 +69,9 @@ TEST(CodeCheck, BalancedDepthOfTheGrades) {
     double fy, xiB;
   };
   // ξb = β1 / (1 + fy/(Es·εcu)), GB 50010 6.2.7.
-  for (const Row& r : {Row{"C40", "HPB300", 270, 0.5757}, Row{"C40", "HRB335", 300, 0.5500},
-                       Row{"C40", "HRB400", 360, 0.5176}, Row{"C40", "HRB500", 435, 0.4822},
-                       Row{"C60", "HRB400", 360, 0.78 / (1 + 360 / (2.0e5 * 0.0032))}}) {
+  for (const Row& r :
+       {Row{"C40", "HPB300", 270, 0.5757}, Row{"C40", "HRB335", 300, 0.5500}, Row{"C40", "HRB400", 360, 0.5176},
+        Row{"C40", "HRB500", 435, 0.4822}, Row{"C60", "HRB400", 360, 0.78 / (1 + 360 / (2.0e5 * 0.0032))}}) {
     EXPECT_NEAR(codeMaterials(r.concrete, r.steel, r.fy).xiB, r.xiB, 5e-5) << r.concrete << " " << r.steel;
   }
   EXPECT_EQ(codeMaterials("C55", "HRB400", 360).alpha1, 0.99);
@@ -119,9 +118,10 @@ TEST(CodeCheck, ShearOfASlabWithoutStirrups) {
     bool ok;
   };
   // Vc = 0.7·βh·ft·1000·h0/1000, βh = (800/h0)^¼ with h0 within [800, 2000]; ft = 1.71, as' = 25.
-  for (const Row& r : {Row{400, 448.0, 1.0, 0.7 * 1.71 * 375, true}, Row{400, 449.0, 1.0, 0.7 * 1.71 * 375, false},
-                       Row{1225, 100, std::pow(800 / 1200.0, 0.25), 0.7 * std::pow(800 / 1200.0, 0.25) * 1.71 * 1200, true},
-                       Row{2525, 100, std::pow(0.4, 0.25), 0.7 * std::pow(0.4, 0.25) * 1.71 * 2500, true}}) {
+  for (const Row& r :
+       {Row{400, 448.0, 1.0, 0.7 * 1.71 * 375, true}, Row{400, 449.0, 1.0, 0.7 * 1.71 * 375, false},
+        Row{1225, 100, std::pow(800 / 1200.0, 0.25), 0.7 * std::pow(800 / 1200.0, 0.25) * 1.71 * 1200, true},
+        Row{2525, 100, std::pow(0.4, 0.25), 0.7 * std::pow(0.4, 0.25) * 1.71 * 2500, true}}) {
     DesignModel m = manual(d12at150, d12at150);
     m.STORY[1].T = r.T;
     const CodeShear s = checkStorey(m, 10, 10, 10, 10, 0, 0, r.V).check.storeys[0].shear;
@@ -206,12 +206,12 @@ TEST(CodeCheck, BadInputsNameTheInput) {
     const char* named;
     const char* control;
   };
-  for (const Row& r : {Row{&WindowInputs::EditPsiQ, "1.01", "ψq", "EditPsiQ"},
-                       Row{&WindowInputs::EditPsiQ, "-0.1", "ψq", "EditPsiQ"},
-                       Row{&WindowInputs::EditGammaGCode, "0", "γG", "EditGammaGCode"},
-                       Row{&WindowInputs::EditGammaQCode, "-1", "γQ", "EditGammaQCode"},
-                       Row{&WindowInputs::EditGammaQCode, "abc", "γQ", "EditGammaQCode"},
-                       Row{&WindowInputs::EditGammaGCode, "1e300", "100 之内", "EditGammaGCode"}}) {
+  for (const Row& r :
+       {Row{&WindowInputs::EditPsiQ, "1.01", "ψq", "EditPsiQ"}, Row{&WindowInputs::EditPsiQ, "-0.1", "ψq", "EditPsiQ"},
+        Row{&WindowInputs::EditGammaGCode, "0", "γG", "EditGammaGCode"},
+        Row{&WindowInputs::EditGammaQCode, "-1", "γQ", "EditGammaQCode"},
+        Row{&WindowInputs::EditGammaQCode, "abc", "γQ", "EditGammaQCode"},
+        Row{&WindowInputs::EditGammaGCode, "1e300", "100 之内", "EditGammaGCode"}}) {
     WindowInputs in;
     in.*r.member = r.text;
     try {
@@ -233,12 +233,12 @@ TEST(CodeCheck, DefaultWallBesideItsUnchangedClassicReport) {
   const ScratchDir scratch("check");
   const fs::path& dir = scratch.path();
   WindowInputs in;
-  DesignModel m;
-  m.REBAR_LIST = loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
-  TForm400 solver(dir);
-  CalcRun run;
-  run.codeCheck = true;
-  Button1Click(in, m, solver, run);
+  CalcOptions options;
+  options.barTable = std::make_shared<const std::vector<std::string>>(
+      loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat"));
+  options.exchangeDir = dir;
+  options.codeCheck = true;
+  const CalcResult run = calculate(in, options);
   const std::string outputAfter = [&] {
     std::ifstream f(dir / "output.txt");
     std::stringstream ss;
@@ -274,11 +274,9 @@ TEST(CodeCheck, DefaultWallBesideItsUnchangedClassicReport) {
   EXPECT_FALSE(o4.crackOk);
 
   // The exchange files end with the classic design pass: a run without the check leaves the same.
-  WindowInputs in2;
-  DesignModel m2;
-  m2.REBAR_LIST = m.REBAR_LIST;
-  CalcRun plain;
-  Button1Click(in2, m2, solver, plain);
+  options.codeCheck = false;
+  const CalcResult plain = calculate(WindowInputs{}, options);
+  ASSERT_TRUE(plain.ok());
   std::ifstream f(dir / "output.txt");
   std::stringstream ss;
   ss << f.rdbuf();
@@ -297,15 +295,14 @@ TEST(CodeCheck, EveryNumberFollowsTheReportsDecimalMark) {
   WindowInputs in;
   in.Edit6 = "200";  // a thin-wall note
   in.Edit32 = "0,3"; // a wide-crack note
-  DesignModel m;
-  m.REBAR_LIST = loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
-  TForm400 solver{Exchange()};
-  CalcRun run;
-  run.codeCheck = true;
-  Button1Click(in, m, solver, run);
+  CalcOptions options;
+  options.barTable = std::make_shared<const std::vector<std::string>>(
+      loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat"));
+  options.codeCheck = true;
+  const CalcResult run = calculate(in, options);
   ASSERT_TRUE(run.check.has_value());
   std::string text;
-  for (const auto& l : codeCheckLines(*run.check, m))
+  for (const auto& l : codeCheckLines(*run.check, run.model))
     text += l + "\n";
   EXPECT_NE(text.find("wlim = 0,300 mm > 0,2 mm"), std::string::npos) << text;
   EXPECT_NE(text.find("准永久组合 γG = 1,00"), std::string::npos) << text;

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <set>
 
-#include "app/driver.h"
+#include "app/calculate.h"
 #include "app/window_inputs.h"
 #include "base/calc_error.h"
-#include "runsap/tform400.h"
 #include "report/diagrams.h"
 #include "report/svg_canvas.h"
+#include "runsap/tform400.h"
 #include "tests/recording_canvas.h"
 
 namespace {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/driver.h"
+#include "app/calculate.h"
 #include "app/project_file.h"
 #include "design/rebar.h"
 #include "runsap/tform400.h"
@@ -22,23 +24,22 @@ struct Outcome {
   std::vector<double> reactions;
 };
 
-// The classic calculation, and with `check` the current code's passes too.
-Outcome calculate(WindowInputs in, TForm400& solver, bool check = false) {
+// The classic calculation, and with `check` the current code's passes too; the solver's texts in
+// `dir`, or in memory without one.
+Outcome run(const WindowInputs& in, const std::optional<fs::path>& dir, bool check = false) {
+  CalcOptions options;
+  options.barTable = std::make_shared<const std::vector<std::string>>(
+      loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat"));
+  options.exchangeDir = dir;
+  options.codeCheck = check;
+  const CalcResult r = calculate(in, options);
   Outcome o;
-  DesignModel m;
-  m.REBAR_LIST = loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
-  CalcRun run;
-  run.codeCheck = check;
-  try {
-    Button1Click(in, m, solver, run);
-  } catch (const std::exception& e) {
-    o.error = e.what();
-  }
-  o.report = run.report;
-  o.inputs = in;
-  for (const auto& r : run.reactions) {
-    o.reactions.push_back(r.R);
-    o.reactions.push_back(r.M);
+  if (r.error) o.error = r.error->message;
+  o.report = r.report;
+  o.inputs = r.inputs;
+  for (const auto& x : r.reactions) {
+    o.reactions.push_back(x.R);
+    o.reactions.push_back(x.M);
   }
   return o;
 }
@@ -82,12 +83,10 @@ TEST(CalculationInMemory, GivesTheReportsOfTheFileExchangeByteForByte) {
   walls.insert(walls.end(), generated.begin(), generated.end());
 
   ScratchDir dir;
-  TForm400 files(dir.path());
-  TForm400 memory{Exchange()};
   int errors = 0;
   for (std::size_t i = 0; i < walls.size(); ++i) {
-    const Outcome a = calculate(walls[i], files);
-    const Outcome b = calculate(walls[i], memory);
+    const Outcome a = run(walls[i], dir.path());
+    const Outcome b = run(walls[i], std::nullopt);
     EXPECT_EQ(a.report, b.report) << "wall " << i;
     EXPECT_EQ(a.error, b.error) << "wall " << i;
     EXPECT_EQ(a.reactions, b.reactions) << "wall " << i;
@@ -106,14 +105,16 @@ TEST(CalculationInMemory, WritesNoFileAndKeepsTheTextsTheFilesWouldHold) {
   ScratchDir dir;
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
-  TForm400 memory{Exchange()};
-  const Outcome o = calculate(WindowInputs{}, memory, true);
+  const Outcome o = run(WindowInputs{}, std::nullopt, true);
   fs::current_path(before);
   ASSERT_EQ(o.error, "");
   EXPECT_TRUE(fs::is_empty(dir.path()));
 
-  TForm400 files(dir.path());
-  calculate(WindowInputs{}, files);
+  // The files end with the classic design pass, as an analysis in memory does.
+  run(WindowInputs{}, dir.path());
+  TForm400 memory{Exchange()};
+  DesignModel m;
+  analyseWall(WindowInputs{}, m, memory);
   EXPECT_EQ(solvertest::crlf(memory.exchange().model()), solvertest::readBytes(dir / "input.txt"));
   EXPECT_EQ(solvertest::crlf(memory.exchange().result()), solvertest::readBytes(dir / "output.txt"));
 }

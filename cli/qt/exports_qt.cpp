@@ -8,10 +8,10 @@
 #include "base/calc_error.h"
 #include "base/platform.h"
 #include "base/textfile.h"
+#include "cli/exports.h"
 #include "paint/calc_sheet.h"
 #include "paint/diagram_image.h"
 #include "paint/painter_canvas.h"
-#include "cli/exports.h"
 #include "report/diagrams.h"
 
 namespace {
@@ -54,10 +54,10 @@ void writeCanvasPng(const std::filesystem::path& file, int width, int height,
 
 bool qtExportsAvailable() { return true; }
 
-void writeQtExports(const ExportRequest& req, const FinishedCalc& calc) {
+void writeQtExports(const ExportRequest& req, const CalcResult& calc, const std::string& projectName) {
   if (!req.needsQt()) return;
   ensureGuiApplication();
   if (req.loadPng) savePng(*req.loadPng, calc.model, Diagram::Load);
   if (req.momentPng) savePng(*req.momentPng, calc.model, Diagram::Moment);
-  if (req.pdf) writeCalcSheet(*req.pdf, calc);
+  if (req.pdf) writeCalcSheet(*req.pdf, calc, projectName);
 }

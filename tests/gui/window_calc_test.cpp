@@ -5,29 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "app/calculate.h"
 #include "base/calc_error.h"
-#include "app/driver.h"
 #include "design/rebar.h"
 #include "runsap/tform400.h"
 #include "tests/gui/window_fixture.h"
 
 namespace {
 
-const char* const kBarEdits[8] = {"Edit27", "Edit28", "Edit16", "Edit17", "Edit26", "Edit25", "Edit24", "Edit18"};
+const char* const kBarEditNames[8] = {"Edit27", "Edit28", "Edit16", "Edit17", "Edit26", "Edit25", "Edit24", "Edit18"};
 
 // The same press of "计算" without the window, in its own exchange directory.
-struct CoreRun {
-  WindowInputs inputs;
-  CalcRun run;
-};
-CoreRun coreRun(WindowInputs in) {
+CalcResult coreRun(const WindowInputs& in) {
   QTemporaryDir dir;
-  DesignModel m;
-  m.REBAR_LIST = loadRebarTable(TERVALIN_SOURCE_DIR "/data/rebar_data.dat");
-  TForm400 solver(dir.path().toStdString());
-  CoreRun r{std::move(in), {}};
-  Button1Click(r.inputs, m, solver, r.run);
-  return r;
+  CalcOptions options;
+  options.barTable =
+      std::make_shared<const std::vector<std::string>>(loadRebarTable(TERVALIN_SOURCE_DIR "/data/rebar_data.dat"));
+  options.exchangeDir = dir.path().toStdString();
+  return calculate(in, options);
 }
 
 QStringList lines(const QString& text) { return text.split('\n'); }
@@ -46,10 +41,10 @@ TEST_F(WindowTest, CalculateWithTheDefaultsFillsTheMemoBarsAndDiagrams) {
   EXPECT_EQ(memoLines[0], "地下室侧壁计算：");
   EXPECT_EQ(memoLines[1], "");
 
-  CoreRun expected = coreRun(WindowInputs{});
-  ASSERT_EQ(memoLines.size(), static_cast<qsizetype>(expected.run.report.size()));
+  const CalcResult expected = coreRun(WindowInputs{});
+  ASSERT_EQ(memoLines.size(), static_cast<qsizetype>(expected.report.size()));
   for (qsizetype i = 0; i < memoLines.size(); ++i)
-    EXPECT_EQ(memoLines[i].toStdString(), expected.run.report[static_cast<std::size_t>(i)]) << "line " << i + 1;
+    EXPECT_EQ(memoLines[i].toStdString(), expected.report[static_cast<std::size_t>(i)]) << "line " << i + 1;
 
   // The golden report: the memo's lines, then "配筋回填:" and the eight bar texts in the
   // write-back order.
@@ -63,11 +58,11 @@ TEST_F(WindowTest, CalculateWithTheDefaultsFillsTheMemoBarsAndDiagrams) {
     EXPECT_EQ(memoLines[static_cast<qsizetype>(i)].toStdString(), want[i]) << "golden line " << i + 1;
   EXPECT_EQ(want[static_cast<std::size_t>(memoLines.size())], "配筋回填:");
   for (std::size_t i = 0; i < 8; ++i)
-    EXPECT_EQ(edit(kBarEdits[i])->text().toStdString(), want[want.size() - 8 + i]) << kBarEdits[i];
+    EXPECT_EQ(edit(kBarEditNames[i])->text().toStdString(), want[want.size() - 8 + i]) << kBarEditNames[i];
 
   // Automatic mode writes the chosen bars back, each into its own edit.
-  ASSERT_TRUE(expected.run.barsWritten);
-  for (const char* name : kBarEdits) {
+  ASSERT_TRUE(expected.barsWritten);
+  for (const char* name : kBarEditNames) {
     std::string want;
     for (const EditField& f : kEditFields)
       if (std::string(f.name) == name) want = expected.inputs.*(f.member);

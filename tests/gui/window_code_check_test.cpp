@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <QStatusBar>
 
-#include "app/driver.h"
+#include "app/calculate.h"
 #include "design/rebar.h"
 #include "runsap/tform400.h"
 #include "tests/gui/window_fixture.h"
@@ -24,13 +24,12 @@ TEST_F(WindowTest, CodeCheckFollowsEachCalculationInItsOwnWindow) {
 
   // The status bar counts what the core counts for the same inputs.
   QTemporaryDir dir;
-  WindowInputs in;
-  DesignModel m;
-  m.REBAR_LIST = loadRebarTable(TERVALIN_SOURCE_DIR "/data/rebar_data.dat");
-  TForm400 solver(dir.path().toStdString());
-  CalcRun run;
-  run.codeCheck = true;
-  Button1Click(in, m, solver, run);
+  CalcOptions options;
+  options.barTable =
+      std::make_shared<const std::vector<std::string>>(loadRebarTable(TERVALIN_SOURCE_DIR "/data/rebar_data.dat"));
+  options.exchangeDir = dir.path().toStdString();
+  options.codeCheck = true;
+  const CalcResult run = ::calculate(WindowInputs{}, options);
   const QString count = QStringLiteral("现行规范校核: %1 项不满足").arg(run.check->failures());
   EXPECT_EQ(form->statusBar()->currentMessage(), count);
 
@@ -43,13 +42,20 @@ TEST_F(WindowTest, CodeCheckFollowsEachCalculationInItsOwnWindow) {
   EXPECT_TRUE(memo->toPlainText().startsWith("现行规范校核\n"));
   EXPECT_TRUE(memo->toPlainText().contains(count));
 
-  // A bad input of the check: a message naming it, and no check shown.
+  // A bad input of the check: a message naming it, its field focused in the check's window, no
+  // check shown, and the classic report calculated all the same.
   dialog->findChild<QLineEdit*>("EditPsiQ")->setText("1.5");
+  edit("Edit6")->setText("450");
   calculate();
   const QStringList shown = messages();
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].contains("ψq")) << shown[0].toStdString();
   EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
+  EXPECT_FALSE(form->resultsStale());
+  const QString report = get<QPlainTextEdit>("Memo1")->toPlainText();
+  EXPECT_TRUE(report.contains("墙厚 t = 450 mm")) << report.toStdString();
+  EXPECT_EQ(dialog->focusWidget(), dialog->findChild<QLineEdit*>("EditPsiQ"));
+  EXPECT_TRUE(memo->toPlainText().contains("ψq")) << memo->toPlainText().toStdString();
 
   // The three inputs travel with the project file.
   dialog->findChild<QLineEdit*>("EditPsiQ")->setText("0.6");

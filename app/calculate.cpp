@@ -1,0 +1,162 @@
+#include "app/calculate.h"
+
+#include <exception>
+#include <system_error>
+
+#include "app/code_check_run.h"
+#include "app/input.h"
+#include "base/platform.h"
+#include "base/textfile.h"
+#include "design/moment.h"
+#include "loads/loads.h"
+#include "report/output.h"
+#include "runsap/build_file.h"
+#include "runsap/exchange_lock.h"
+#include "runsap/tform400.h"
+
+namespace {
+
+CalcFailure failureOf(const CalcError& e) { return {e.what(), e.control(), e.kind(), {}}; }
+
+// The stage that runs next, for the error's "last stage reached".
+class StageLog {
+public:
+  explicit StageLog(CalcStage& reached) : reached_(reached) {}
+  void done(CalcStage s) { reached_ = s; }
+
+private:
+  CalcStage& reached_;
+};
+
+// The characteristic pass (factors 1.0) keeps its moments for the crack check; the design pass
+// runs under the typed factors. `afterLoads` sees the design pass's loads before it is solved.
+template <class AfterLoads>
+void classicPasses(const WindowInputs& in, DesignModel& m, TForm400& solver, StageLog* log,
+                   std::vector<SupportReaction>* reactions, AfterLoads afterLoads) {
+  m.GAMMAQ = 1.0;
+  m.GAMMAG = 1.0;
+  analysisPass(m, solver);
+  for (int k = 1; k <= m.NSTORY; ++k) {
+    TSTORY& s = m.STORY[k];
+    s.MK1 = s.M1;
+    s.MK2 = s.M2;
+    s.MK3 = s.M3;
+  }
+  if (log != nullptr) log->done(CalcStage::Characteristic);
+
+  m.GAMMAG = readEditNumber(in.Edit30, editLabel(&WindowInputs::Edit30), "Edit30");
+  m.GAMMAQ = readEditNumber(in.Edit31, editLabel(&WindowInputs::Edit31), "Edit31");
+  CALC_STORY_LOAD(m);
+  afterLoads();
+  {
+    const ExchangeTurn turn(solver);
+    BUILD_FILE(m, solver.exchange());
+    solver.RUN_SAP();
+    GET_MOMENT(m, solver.exchange());
+    if (reactions != nullptr)
+      *reactions = guardedStage("支座反力计算", [&] { return supportReactions(m, solver.exchange()); });
+  }
+  CALC_MOMENT(m);
+}
+
+Exchange exchangeFor(const CalcOptions& options) {
+  if (!options.exchangeDir) return Exchange();
+  std::error_code ec;
+  std::filesystem::create_directories(*options.exchangeDir, ec);
+  if (ec) {
+    throw CalcError("无法创建交换目录 " + platform::pathToUtf8(*options.exchangeDir) + "（" + fileErrorReason(ec) +
+                        "）",
+                    ErrorKind::File);
+  }
+  return Exchange(*options.exchangeDir);
+}
+
+} // namespace
+
+void analysisPass(DesignModel& m, TForm400& solver) {
+  CALC_STORY_LOAD(m);
+  {
+    const ExchangeTurn turn(solver);
+    BUILD_FILE(m, solver.exchange());
+    solver.RUN_SAP();
+    GET_MOMENT(m, solver.exchange());
+  }
+  CALC_MOMENT(m);
+}
+
+void analyseWall(const WindowInputs& in, DesignModel& m, TForm400& solver) {
+  INPUT(in, m);
+  classicPasses(in, m, solver, nullptr, nullptr, [] {});
+}
+
+CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options) {
+  CalcResult r;
+  r.inputs = inputs;
+  StageLog log(r.reached);
+  DesignModel& m = r.model;
+  try {
+    if (options.barTable) m.REBAR_LIST = *options.barTable;
+    TForm400 solver(exchangeFor(options), [&r](const std::string& message) { r.solverMessages.push_back(message); });
+
+    // A check input the user mistyped costs the check, not the classic calculation.
+    std::optional<CodeCheckInputs> checkInputs;
+    if (options.codeCheck) {
+      try {
+        checkInputs = readCodeCheckInputs(inputs);
+      } catch (const CalcError& e) {
+        r.checkError = failureOf(e);
+      }
+    }
+    INPUT(inputs, m, &r.warnings);
+    if (std::string note = groundwaterClampNote(inputs, m); !note.empty()) r.warnings.push_back(std::move(note));
+    log.done(CalcStage::Input);
+
+    // The check's passes go first, so the exchange files end with the classic design pass.
+    std::optional<CodePasses> checkPasses;
+    if (checkInputs) checkPasses = runCodeCheckPasses(m, solver, *checkInputs);
+    log.done(CalcStage::CheckPasses);
+
+    classicPasses(inputs, m, solver, &log, &r.reactions, [&] { log.done(CalcStage::DesignLoads); });
+    log.done(CalcStage::DesignPass);
+
+    BarTexts bars;
+    const ReportWindowState window{inputs.ComboBox9, kBaseFixItems[static_cast<std::size_t>(inputs.ComboBox10)]};
+    if (OUTPUT(m, window, r.report, bars, &r.figures)) {
+      for (std::size_t i = 0; i < 4; ++i) {
+        r.inputs.*kOuterBarEdits[i] = bars[i];
+        r.inputs.*kInnerBarEdits[i] = bars[i + 4];
+      }
+      r.barsWritten = true;
+    }
+    log.done(CalcStage::Report);
+
+    if (checkPasses) r.check = checkCurrentCode(m, r.figures, checkPasses->design, checkPasses->quasi, *checkInputs);
+    log.done(CalcStage::Done);
+  } catch (const CalcError& e) {
+    r.error = failureOf(e);
+    if (e.kind() == ErrorKind::SingularFrame) {
+      SingularAdvice a = singularAdvice(m);
+      r.error->advice = std::move(a.advice);
+      if (r.error->field.empty()) r.error->field = std::move(a.field);
+    }
+  } catch (const std::bad_alloc&) {
+    r.error = CalcFailure{"内存不足，计算中止", {}, ErrorKind::Input, {}};
+  } catch (const std::exception& e) {
+    // Not an input or engineering error; the front end must survive it all the same.
+    r.error = CalcFailure{std::string("内部错误: ") + e.what(), {}, ErrorKind::Input, {}};
+  }
+  return r;
+}
+
+SingularAdvice singularAdvice(const DesignModel& m) {
+  const int n = m.NSTORY;
+  bool supported = m.BOTTOM_FIX == 1;
+  for (int k = 1; k <= n && k <= kMaxStoreys; ++k)
+    supported = supported || m.STORY[k].TOPFIX != 2;
+  if (!supported) {
+    return {"最底层约束为铰接而各层层顶都是自由，墙可以绕底部转动（机构）。"
+            "请把最底层约束改为刚接，或把一层的层顶约束改为铰接或刚接。",
+            "ComboBox10"};
+  }
+  return {"请检查各层层高与墙厚是否为正值、数值是否过大或过小，以及层顶和底部的约束。", {}};
+}
