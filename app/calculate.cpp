@@ -18,7 +18,7 @@ namespace {
 
 CalcFailure failureOf(const CalcError& e) { return {e.what(), e.control(), e.kind(), {}}; }
 
-// The stage that runs next, for the error's "last stage reached".
+// The last stage that finished, for a result that ends in an error.
 class StageLog {
 public:
   explicit StageLog(CalcStage& reached) : reached_(reached) {}
@@ -29,10 +29,9 @@ private:
 };
 
 // The characteristic pass (factors 1.0) keeps its moments for the crack check; the design pass
-// runs under the typed factors. `afterLoads` sees the design pass's loads before it is solved.
-template <class AfterLoads>
+// runs under the typed factors.
 void classicPasses(const WindowInputs& in, DesignModel& m, TForm400& solver, StageLog* log,
-                   std::vector<SupportReaction>* reactions, AfterLoads afterLoads) {
+                   std::vector<SupportReaction>* reactions) {
   m.GAMMAQ = 1.0;
   m.GAMMAG = 1.0;
   analysisPass(m, solver);
@@ -46,17 +45,12 @@ void classicPasses(const WindowInputs& in, DesignModel& m, TForm400& solver, Sta
 
   m.GAMMAG = readEditNumber(in.Edit30, editLabel(&WindowInputs::Edit30), "Edit30");
   m.GAMMAQ = readEditNumber(in.Edit31, editLabel(&WindowInputs::Edit31), "Edit31");
-  CALC_STORY_LOAD(m);
-  afterLoads();
-  {
-    const ExchangeTurn turn(solver);
-    BUILD_FILE(m, solver.exchange());
-    solver.RUN_SAP();
-    GET_MOMENT(m, solver.exchange());
-    if (reactions != nullptr)
-      *reactions = guardedStage("支座反力计算", [&] { return supportReactions(m, solver.exchange()); });
-  }
-  CALC_MOMENT(m);
+  analysisPass(
+      m, solver,
+      [log] {
+        if (log != nullptr) log->done(CalcStage::DesignLoads);
+      },
+      reactions);
 }
 
 Exchange exchangeFor(const CalcOptions& options) {
@@ -73,20 +67,24 @@ Exchange exchangeFor(const CalcOptions& options) {
 
 } // namespace
 
-void analysisPass(DesignModel& m, TForm400& solver) {
+void analysisPass(DesignModel& m, TForm400& solver, const std::function<void()>& loadsReady,
+                  std::vector<SupportReaction>* reactions) {
   CALC_STORY_LOAD(m);
+  if (loadsReady) loadsReady();
   {
     const ExchangeTurn turn(solver);
     BUILD_FILE(m, solver.exchange());
     solver.RUN_SAP();
     GET_MOMENT(m, solver.exchange());
+    if (reactions != nullptr)
+      *reactions = guardedStage("支座反力计算", [&] { return supportReactions(m, solver.exchange()); });
   }
   CALC_MOMENT(m);
 }
 
 void analyseWall(const WindowInputs& in, DesignModel& m, TForm400& solver) {
   INPUT(in, m);
-  classicPasses(in, m, solver, nullptr, nullptr, [] {});
+  classicPasses(in, m, solver, nullptr, nullptr);
 }
 
 CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options) {
@@ -116,7 +114,7 @@ CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options) {
     if (checkInputs) checkPasses = runCodeCheckPasses(m, solver, *checkInputs);
     log.done(CalcStage::CheckPasses);
 
-    classicPasses(inputs, m, solver, &log, &r.reactions, [&] { log.done(CalcStage::DesignLoads); });
+    classicPasses(inputs, m, solver, &log, &r.reactions);
     log.done(CalcStage::DesignPass);
 
     BarTexts bars;

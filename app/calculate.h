@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,7 +82,10 @@ void analyseWall(const WindowInputs& inputs, DesignModel& model, TForm400& solve
 
 // One analysis pass for the load factors now in the model: loads, frame model, solver, storey
 // moments. Every pass of the classic method and of the current-code check has this shape.
-void analysisPass(DesignModel& model, TForm400& solver);
+// `loadsReady` (optional) runs once the loads are on the model, before the frame is solved;
+// `reactions` (optional) takes the support reactions of the same results.
+void analysisPass(DesignModel& model, TForm400& solver, const std::function<void()>& loadsReady = {},
+                  std::vector<SupportReaction>* reactions = nullptr);
 
 // After a singular frame: what makes this model singular, and the control that mends it.
 struct SingularAdvice {
