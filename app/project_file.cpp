@@ -7,6 +7,7 @@
 #include "base/calc_error.h"
 #include "base/platform.h"
 #include "base/textfile.h"
+#include "app/project_json.h"
 
 // Written in a fixed key order; read into an ordinary object, whose lookups are logarithmic.
 using json = nlohmann::ordered_json;
@@ -245,3 +246,5 @@ WindowInputs loadProject(const std::filesystem::path& file) {
 void saveProject(const std::filesystem::path& file, const WindowInputs& inputs) {
   writeFileAtomic(file, projectToJson(inputs));
 }
+
+nlohmann::json parseProjectText(const std::string& text) { return parseProject(text); }

@@ -95,7 +95,9 @@ const char* errorKindName(ErrorKind k) {
 
 } // namespace
 
-std::string resultJson(const std::optional<std::string>& file, const CalcResult& run) {
+namespace {
+
+json resultDocument(const std::optional<std::string>& file, const CalcResult& run) {
   const WindowInputs& in = run.inputs;
   const DesignModel& m = run.model;
   json j = json::object();
@@ -178,5 +180,31 @@ std::string resultJson(const std::optional<std::string>& file, const CalcResult&
   } else {
     j["current_code"] = nullptr;
   }
+  return j;
+}
+
+} // namespace
+
+std::string resultJson(const std::optional<std::string>& file, const CalcResult& run) {
+  return resultDocument(file, run).dump(2) + "\n";
+}
+
+std::string projectResultJson(const std::optional<std::string>& file,
+                              const std::vector<std::pair<std::string, const CalcResult*>>& walls) {
+  json j = json::object();
+  j["format"] = "tervalin-results";
+  j["version"] = 1;
+  j["file"] = file ? json(*file) : json(nullptr);
+  bool ok = true;
+  json all = json::array();
+  for (const auto& [name, result] : walls) {
+    ok = ok && result->ok();
+    json w = json::object();
+    w["name"] = name;
+    w["result"] = resultDocument(file, *result);
+    all.push_back(std::move(w));
+  }
+  j["status"] = ok ? "ok" : "error";
+  j["walls"] = std::move(all);
   return j.dump(2) + "\n";
 }

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/calculate.h"
 #include "app/window_inputs.h"
@@ -13,3 +15,9 @@
 // A finished run: status "ok"; else status "error" with the message, its kind and field, and no
 // storeys.
 std::string resultJson(const std::optional<std::string>& file, const CalcResult& result);
+
+// A project of several walls: {"format": "tervalin-results", "version": 1, "file", "status",
+// "walls": [{"name", "result": <the document above for that wall>}]}; status "error" when any
+// wall ended in an error.
+std::string projectResultJson(const std::optional<std::string>& file,
+                              const std::vector<std::pair<std::string, const CalcResult*>>& walls);

@@ -7,29 +7,37 @@
 #include <mutex>
 #include <thread>
 
-#include "app/project_file.h"
+#include "app/project_walls.h"
 #include "base/calc_error.h"
 
 namespace fs = std::filesystem;
 
 void runBatchJob(BatchJob& job, const CalcOptions& options) {
-  WindowInputs inputs;
+  job.walls.clear();
+  Project project;
+  auto fileError = [&](CalcFailure f) {
+    job.walls.assign(1, WallRun{});
+    job.walls[0].result.error = std::move(f);
+  };
   try {
-    if (job.file) inputs = loadProject(*job.file);
+    project = job.file ? loadProjectWalls(*job.file) : Project{{{defaultWallName(0), WindowInputs{}}}};
+    if (job.wall) project = Project{{wallNamed(project, *job.wall)}};
   } catch (const CalcError& e) {
-    job.result = CalcResult{};
-    job.result.error = CalcFailure{e.what(), e.control(), e.kind(), {}};
-    return;
+    return fileError({e.what(), e.control(), e.kind(), {}});
   } catch (const std::exception& e) {
-    job.result = CalcResult{};
-    job.result.error = CalcFailure{e.what(), {}, ErrorKind::File, {}};
-    return;
+    return fileError({e.what(), {}, ErrorKind::File, {}});
   }
-  for (const auto& [member, text] : job.overrides)
-    inputs.*member = text;
+  job.manyWalls = project.walls.size() > 1;
   CalcOptions own = options;
   own.codeCheck = job.codeCheck;
-  job.result = calculate(inputs, own);
+  for (std::size_t i = 0; i < project.walls.size(); ++i) {
+    ProjectWall& w = project.walls[i];
+    for (const auto& [member, text] : job.overrides)
+      w.inputs.*member = text;
+    // Numbered, not named: a wall's name is the user's text, never part of a path.
+    if (options.exchangeDir && job.manyWalls) own.exchangeDir = *options.exchangeDir / std::to_string(i + 1);
+    job.walls.push_back({w.name, calculate(w.inputs, own)});
+  }
 }
 
 void runBatch(std::size_t count, const std::function<void(std::size_t, BatchJob&)>& prepare,
@@ -42,7 +50,8 @@ void runBatch(std::size_t count, const std::function<void(std::size_t, BatchJob&
       prepare(i, job);
       runBatchJob(job, own);
     } catch (const std::exception& e) {
-      job.result.error = CalcFailure{e.what(), {}, ErrorKind::Input, {}};
+      job.walls.assign(1, WallRun{});
+      job.walls[0].result.error = CalcFailure{e.what(), {}, ErrorKind::Input, {}};
     }
   };
   if (threads == 1) {

@@ -12,17 +12,25 @@
 #include "app/window_inputs.h"
 #include "base/design_model.h"
 
-// One calculation of a batch: a project file (or the window's defaults), its overrides, and the
-// value calculate returned (whose error also holds a file that could not be read).
-struct BatchJob {
-  std::optional<std::filesystem::path> file;                                  // none: the window's defaults
-  std::vector<std::pair<std::string WindowInputs::*, std::string>> overrides; // applied after the file is read
-  bool codeCheck = false;
+// One wall of a batch job and the value calculate returned for it.
+struct WallRun {
+  std::string name; // "" for a file that could not be read (its error is in `result`)
   CalcResult result;
 };
 
-// Reads the job's file, applies its overrides and calculates with `options` (whose exchange
-// directory, when set, is the job's own).
+// One project file of a batch (or the window's defaults): its overrides, and a run for each of
+// its walls, or for the one wall asked for.
+struct BatchJob {
+  std::optional<std::filesystem::path> file;                                  // none: the window's defaults
+  std::vector<std::pair<std::string WindowInputs::*, std::string>> overrides; // applied after the file is read
+  std::optional<std::string> wall;                                            // only this wall
+  bool codeCheck = false;
+  bool manyWalls = false;     // the file holds more than one wall
+  std::vector<WallRun> walls; // at least one
+};
+
+// Reads the job's file, applies its overrides and calculates each wall with `options` (whose
+// exchange directory, when set, is the job's own). A wall that fails does not stop the others.
 void runBatchJob(BatchJob& job, const CalcOptions& options);
 
 // Runs jobs 0..count-1, `threads` at a time: `prepare` fills a fresh job (on a worker), and

@@ -33,7 +33,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tervalin-cli solve [DIR]\n"
-    "       tervalin-cli calc [FILE.twall ...] [--bars FILE] [--exchange DIR] [--summary OUT.csv]\n"
+    "       tervalin-cli calc [FILE.twall ...] [--wall NAME] [--bars FILE] [--exchange DIR] [--summary OUT.csv]\n"
     "                         [-j N] [--pdf OUT.pdf] [--load-svg F] [--moment-svg F]\n"
     "                         [--load-png F] [--moment-png F] [--check] [--json OUT|-]\n"
     "                         [--psi-q V] [--gamma-g-code V] [--gamma-q-code V]\n"
@@ -41,7 +41,9 @@ constexpr const char* kUsage =
     "solve  runs the frame solver on DIR/input.txt and writes DIR/output.txt (DIR: .); models of\n"
     "       more than 300 nodes (900 equations) are refused, as their solution would take seconds\n"
     "calc   runs the whole calculation on each project file (the window's defaults without one)\n"
-    "       and prints the report; with several files each report is headed by its file name.\n"
+    "       and prints the report; with several files each report is headed by its file name,\n"
+    "       with several walls in a file each wall's report by \"=== 墙 NAME ===\".\n"
+    "  --wall NAME      only the wall of that name\n"
     "  --bars FILE      bar table (default: rebar_data.dat in the current directory, else beside\n"
     "                   this program, else in its ../share/tervalin)\n"
     "  --exchange DIR   write the solver's files input.txt and output.txt to DIR (default: they\n"
@@ -61,9 +63,9 @@ constexpr const char* kUsage =
     "  --json F         every figure of the run, classic and current-code, as JSON (one file\n"
     "                   only; - for standard output, which then holds the JSON alone)\n"
     "\n"
-    "usage: tervalin-cli design [FILE.twall] [--code classic|current] [-o OUT.twall] [--check]\n"
-    "                           [--bars FILE]\n"
-    "       tervalin-cli explore [FILE.twall] --thickness FROM:TO:STEP [--per-storey]\n"
+    "usage: tervalin-cli design [FILE.twall] [--wall NAME] [--code classic|current] [-o OUT.twall]\n"
+    "                           [--check] [--bars FILE]\n"
+    "       tervalin-cli explore [FILE.twall] [--wall NAME] --thickness FROM:TO:STEP [--per-storey]\n"
     "                            [--code classic|current] [--price-concrete 600] [--price-steel 5000]\n"
     "                            [--csv OUT.csv] [--plot OUT.svg|OUT.png] [-j N] [--bars FILE]\n"
     "\n"
@@ -129,25 +131,29 @@ void printFailure(const CalcResult& r, const std::string& prefix) {
   if (!r.error->advice.empty()) std::cerr << "  " << r.error->advice << "\n";
 }
 
-// The CSV summary grows by each job's rows as it finishes; only the rows are kept.
+// The CSV summary grows by each job's rows as it finishes; only the rows are kept. The wall's
+// name closes every row.
 class Summary {
 public:
   // BOM: spreadsheets then read UTF-8
   explicit Summary(bool check)
-      : check_(check), text_("\xEF\xBB\xBF" + summaryHeader() + (check ? codeCheckSummaryHeader() : "") + "\r\n") {}
+      : check_(check), text_("\xEF\xBB\xBF" + summaryHeader() + (check ? codeCheckSummaryHeader() : "") + ",墙\r\n") {}
 
   void add(const BatchJob& job) {
     const std::string name = job.file ? platform::pathToUtf8(*job.file) : "";
-    const CalcResult& r = job.result;
-    if (!r.ok()) {
-      text_ += summaryErrorRow(name, r.error->message) + (check_ ? codeCheckSummaryEmpty() : "") + "\r\n";
-      return;
-    }
-    const auto rows = summaryRows(name, r.model, r.figures);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      text_ += rows[i];
-      if (check_ && r.check) text_ += codeCheckSummaryCells(r.check->storeys.at(i));
-      text_ += "\r\n";
+    for (const WallRun& w : job.walls) {
+      const CalcResult& r = w.result;
+      const std::string wall = "," + csvField(w.name) + "\r\n";
+      if (!r.ok()) {
+        text_ += summaryErrorRow(name, r.error->message) + (check_ ? codeCheckSummaryEmpty() : "") + wall;
+        continue;
+      }
+      const auto rows = summaryRows(name, r.model, r.figures);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        text_ += rows[i];
+        if (check_ && r.check) text_ += codeCheckSummaryCells(r.check->storeys.at(i));
+        text_ += wall;
+      }
     }
   }
 
@@ -158,10 +164,31 @@ private:
   std::string text_;
 };
 
+// One wall's report, under its name when its file holds several; what the solver said, the
+// warnings and the error go to standard error. Returns false when the wall ended in an error.
+bool printWall(const BatchJob& job, const WallRun& w, bool check, bool reports, const std::string& file) {
+  const CalcResult& r = w.result;
+  if (reports) {
+    if (job.manyWalls) std::cout << "=== 墙 " << w.name << " ===\n";
+    printReport(r, check);
+    if (job.manyWalls) std::cout << "\n";
+  }
+  std::cout.flush();
+  std::string where = file.empty() ? "" : file + ": ";
+  if (job.manyWalls) where += w.name + ": ";
+  for (const auto& m : r.solverMessages)
+    std::cerr << m << "\n";
+  for (const auto& x : r.warnings)
+    std::cerr << "warning: " << where << x << "\n";
+  printFailure(r, where);
+  return r.ok();
+}
+
 int calc(const std::vector<std::string>& args) {
   std::vector<fs::path> files;
   std::optional<fs::path> bars, exchange, summary, jsonOut;
   bool check = false;
+  std::optional<std::string> wall;
   std::vector<std::pair<std::string WindowInputs::*, std::string>> checkInputs;
   ExportRequest exports;
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
@@ -195,6 +222,9 @@ int calc(const std::vector<std::string>& args) {
       checkInputs.emplace_back(checkInput, *v);
     } else if (a == "--check") {
       check = true;
+    } else if (a == "--wall") {
+      wall = value();
+      if (!wall) return usage("--wall needs the name of a wall");
     } else if (a == "-j") {
       const auto v = value();
       const auto n = v ? parseThreadCount(*v) : std::nullopt;
@@ -227,43 +257,60 @@ int calc(const std::vector<std::string>& args) {
   options.exchangeDir = exchange;
   auto prepare = [&](std::size_t i, BatchJob& job) {
     if (!files.empty()) job.file = files[i];
+    job.wall = wall;
     job.overrides = checkInputs;
     job.codeCheck = check || jsonOut.has_value();
   };
 
-  // One file: its report exactly as the window's memo, then its error if any.
+  // One file: its report exactly as the window's memo, then its error if any; a file of several
+  // walls, each wall's report under its name.
   if (files.size() <= 1) {
     BatchJob job;
     prepare(0, job);
     runBatchJob(job, options);
-    const CalcResult& r = job.result;
-    for (const auto& m : r.solverMessages)
-      std::cerr << m << "\n";
+    if (job.manyWalls && exports.any())
+      return usage("--pdf and the diagram files take one wall: choose it with --wall NAME");
+    const std::optional<std::string> file = job.file ? std::optional(platform::pathToUtf8(*job.file)) : std::nullopt;
+    const CalcResult& first = job.walls.front().result;
+    if (!job.manyWalls) {
+      for (const auto& m : first.solverMessages)
+        std::cerr << m << "\n";
+    }
     if (jsonOut) {
-      const std::string doc = resultJson(job.file ? std::optional(platform::pathToUtf8(*job.file)) : std::nullopt, r);
+      std::vector<std::pair<std::string, const CalcResult*>> walls;
+      for (const WallRun& w : job.walls)
+        walls.emplace_back(w.name, &w.result);
+      const std::string doc = job.manyWalls ? projectResultJson(file, walls) : resultJson(file, first);
       if (jsonToStdout) {
         std::cout << doc;
       } else {
         writeFileAtomic(*jsonOut, doc);
       }
     }
-    if (!jsonToStdout) printReport(r, check);
-    std::cout.flush();
-    for (const auto& w : r.warnings)
-      std::cerr << "warning: " << w << "\n";
+    bool failed = false;
+    if (job.manyWalls) {
+      for (const WallRun& w : job.walls)
+        failed = !printWall(job, w, check, !jsonToStdout, "") || failed;
+    } else {
+      if (!jsonToStdout) printReport(first, check);
+      std::cout.flush();
+      for (const auto& w : first.warnings)
+        std::cerr << "warning: " << w << "\n";
+    }
     if (summary) {
       Summary sheet(check);
       sheet.add(job);
       sheet.write(*summary);
     }
-    if (!r.ok()) {
-      printFailure(r, "");
+    if (!job.manyWalls && !first.ok()) {
+      printFailure(first, "");
       return 1;
     }
+    if (failed) return 1;
     if (exports.any()) {
       const std::string project = job.file ? platform::pathToUtf8(job.file->filename()) : "";
-      writeSvgExports(exports, r);
-      writeQtExports(exports, r, project);
+      writeSvgExports(exports, first);
+      writeQtExports(exports, first, project);
     }
     return 0;
   }
@@ -278,25 +325,21 @@ int calc(const std::vector<std::string>& args) {
     if (progress) std::cerr << "\r" << std::string(24, ' ') << "\r";
   };
   auto finish = [&](std::size_t i, BatchJob& job) {
-    const CalcResult& r = job.result;
-    if (!summary) {
-      std::cout << "==> " << platform::pathToUtf8(*job.file) << " <==\n";
-      printReport(r, check);
-      std::cout << "\n";
-    } else {
-      sheet->add(job);
-    }
-    if (!r.warnings.empty() || !r.ok() || !r.solverMessages.empty()) {
+    const std::string file = platform::pathToUtf8(*job.file);
+    if (!summary) std::cout << "==> " << file << " <==\n";
+    bool noisy = false;
+    for (const WallRun& w : job.walls)
+      noisy = noisy || !w.result.warnings.empty() || !w.result.ok() || !w.result.solverMessages.empty();
+    if (noisy) {
       std::cout.flush();
       clearProgress();
     }
-    for (const auto& m : r.solverMessages)
-      std::cerr << m << "\n";
-    for (const auto& w : r.warnings)
-      std::cerr << "warning: " << platform::pathToUtf8(*job.file) << ": " << w << "\n";
-    if (!r.ok()) {
-      printFailure(r, platform::pathToUtf8(*job.file) + ": ");
-      failed = true;
+    for (const WallRun& w : job.walls)
+      failed = !printWall(job, w, check, !summary, file) || failed;
+    if (!summary) {
+      std::cout << "\n";
+    } else {
+      sheet->add(job);
     }
     if (progress) {
       std::cerr << "\r计算 " << i + 1 << "/" << files.size() << (i + 1 == files.size() ? "\n" : "") << std::flush;

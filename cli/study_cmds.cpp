@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/calculate.h"
-#include "app/project_file.h"
+#include "app/project_walls.h"
 #include "app/study_output.h"
 #include "app/thickness_study.h"
 #include "app/wall_design.h"
@@ -29,6 +29,7 @@ namespace {
 
 struct Parsed {
   std::optional<fs::path> file, bars, out, csv, plot;
+  std::optional<std::string> wall;
   std::optional<std::string> thickness;
   CodeMode mode = CodeMode::Classic;
   bool check = false, perStorey = false;
@@ -61,6 +62,9 @@ std::optional<std::string> parse(const std::vector<std::string>& args, bool stud
       const auto v = value();
       if (!v) return a + " needs a value";
       *path = platform::pathFromUtf8(*v);
+    } else if (a == "--wall") {
+      p.wall = value();
+      if (!p.wall) return "--wall needs the name of a wall";
     } else if (a == "--code") {
       const auto v = value();
       if (!v || (*v != "classic" && *v != "current")) return "--code takes classic or current";
@@ -93,7 +97,41 @@ std::optional<std::string> parse(const std::vector<std::string>& args, bool stud
   return std::nullopt;
 }
 
-WindowInputs projectInputs(const Parsed& p) { return p.file ? loadProject(*p.file) : WindowInputs{}; }
+// The walls the command treats: every wall of the file (the window's defaults without one), or
+// the one --wall names.
+Project projectWalls(const Parsed& p) {
+  Project project = p.file ? loadProjectWalls(*p.file) : Project{{{defaultWallName(0), WindowInputs{}}}};
+  if (p.wall) wallNamed(project, *p.wall); // refused here when there is none of that name
+  return project;
+}
+
+bool chosen(const Parsed& p, const ProjectWall& w) { return !p.wall || *p.wall == w.name; }
+
+// Runs `one` on each chosen wall, under its name when the project has several; a wall that fails
+// is reported and the others go on. Returns the exit status.
+template <class One> int eachWall(const Parsed& p, Project& project, One one) {
+  const bool many = project.walls.size() > 1;
+  int status = 0;
+  for (ProjectWall& w : project.walls) {
+    if (!chosen(p, w)) continue;
+    if (!many) {
+      one(w);
+      continue;
+    }
+    std::cout << "=== 墙 " << w.name << " ===\n";
+    try {
+      one(w);
+    } catch (const StudyOptionError&) {
+      throw; // the command's own options: a usage error, whichever wall meets it
+    } catch (const CalcError& e) {
+      std::cout.flush();
+      std::cerr << "error: " << w.name << ": " << e.what() << "\n";
+      status = 1;
+    }
+    std::cout << "\n";
+  }
+  return status;
+}
 
 } // namespace
 
@@ -101,36 +139,40 @@ int designCommand(const std::vector<std::string>& args) {
   Parsed p;
   if (const auto why = parse(args, false, p)) return usage(*why);
   const auto table = std::make_shared<const std::vector<std::string>>(barTable(p.bars));
-  WindowInputs inputs = projectInputs(p);
+  Project project = projectWalls(p);
   TForm400 solver{Exchange(), [](const std::string& m) { std::cerr << m << "\n"; }};
-  const WallDesign design = designWallBars(inputs, *table, p.mode, solver);
+  const int status = eachWall(p, project, [&](ProjectWall& wall) {
+    WindowInputs& inputs = wall.inputs;
+    const WallDesign design = designWallBars(inputs, *table, p.mode, solver);
 
-  // The final calculation with the chosen bars typed in: its report is the result.
-  CalcOptions options;
-  options.barTable = table;
-  options.codeCheck = p.check;
-  const CalcResult run = calculate(inputs, options);
-  for (const auto& l : run.report)
-    std::cout << l << "\n";
-  for (const auto& m : run.solverMessages)
-    std::cerr << m << "\n";
-  if (!run.ok()) throw CalcError(run.error->message);
-  std::cout << "配筋设计:\n";
-  for (int k = 1; k <= design.choice.NSTORY; ++k) {
-    const StoreyChoice& s = design.choice.STORY[static_cast<std::size_t>(k)];
-    std::cout << "地下室(" << k << ")层: 外侧 " << barText(s.outer.bars) << (s.outer.passes() ? "" : " ★★★")
-              << ", 内侧 " << barText(s.inner.bars) << (s.inner.passes() ? "" : " ★★★") << "\n";
-  }
-  for (const auto& m : design.messages)
-    std::cout << m << "\n";
-  if (p.check && run.check) {
-    std::cout << "\n";
-    for (const auto& l : codeCheckLines(*run.check, run.model))
+    // The final calculation with the chosen bars typed in: its report is the result.
+    CalcOptions options;
+    options.barTable = table;
+    options.codeCheck = p.check;
+    const CalcResult run = calculate(inputs, options);
+    for (const auto& l : run.report)
       std::cout << l << "\n";
-  }
-  std::cout.flush();
-  if (p.out) saveProject(*p.out, inputs);
-  return 0;
+    for (const auto& m : run.solverMessages)
+      std::cerr << m << "\n";
+    if (!run.ok()) throw CalcError(run.error->message);
+    std::cout << "配筋设计:\n";
+    for (int k = 1; k <= design.choice.NSTORY; ++k) {
+      const StoreyChoice& s = design.choice.STORY[static_cast<std::size_t>(k)];
+      std::cout << "地下室(" << k << ")层: 外侧 " << barText(s.outer.bars) << (s.outer.passes() ? "" : " ★★★")
+                << ", 内侧 " << barText(s.inner.bars) << (s.inner.passes() ? "" : " ★★★") << "\n";
+    }
+    for (const auto& m : design.messages)
+      std::cout << m << "\n";
+    if (p.check && run.check) {
+      std::cout << "\n";
+      for (const auto& l : codeCheckLines(*run.check, run.model))
+        std::cout << l << "\n";
+    }
+    std::cout.flush();
+  });
+  // Every wall of the project goes into the file, each with the bars designed for it.
+  if (p.out && status == 0) saveProjectWalls(*p.out, project);
+  return status;
 }
 
 int exploreCommand(const std::vector<std::string>& args) {
@@ -155,27 +197,31 @@ int exploreCommand(const std::vector<std::string>& args) {
     return usage(e.what());
   }
   const std::vector<std::string> table = barTable(p.bars);
-  const WindowInputs inputs = projectInputs(p);
+  Project project = projectWalls(p);
+  std::size_t treated = 0;
+  for (const ProjectWall& w : project.walls)
+    treated += chosen(p, w) ? 1 : 0;
+  if ((p.csv || p.plot) && treated > 1) return usage("--csv and --plot take one wall: choose it with --wall NAME");
   StudyControl control;
   control.threads = p.threads;
-  std::vector<StudyRow> rows;
   try {
-    rows = runStudy(inputs, table, options, control);
+    return eachWall(p, project, [&](const ProjectWall& wall) {
+      const std::vector<StudyRow> rows = runStudy(wall.inputs, table, options, control);
+      for (const auto& l : studyTable(rows, options))
+        std::cout << l << "\n";
+      std::cout.flush();
+      if (p.csv) writeFileAtomic(*p.csv, studyCsv(rows));
+      if (p.plot) {
+        if (p.plot->extension() == ".svg") {
+          SvgCanvas c(kStudyPlotWidth, kStudyPlotHeight);
+          drawStudyPlot(rows, c);
+          c.save(*p.plot);
+        } else {
+          writeCanvasPng(*p.plot, kStudyPlotWidth, kStudyPlotHeight, [&](Canvas& c) { drawStudyPlot(rows, c); });
+        }
+      }
+    });
   } catch (const StudyOptionError& e) {
     return usage(e.what());
   }
-  for (const auto& l : studyTable(rows, options))
-    std::cout << l << "\n";
-  std::cout.flush();
-  if (p.csv) writeFileAtomic(*p.csv, studyCsv(rows));
-  if (p.plot) {
-    if (p.plot->extension() == ".svg") {
-      SvgCanvas c(kStudyPlotWidth, kStudyPlotHeight);
-      drawStudyPlot(rows, c);
-      c.save(*p.plot);
-    } else {
-      writeCanvasPng(*p.plot, kStudyPlotWidth, kStudyPlotHeight, [&](Canvas& c) { drawStudyPlot(rows, c); });
-    }
-  }
-  return 0;
 }

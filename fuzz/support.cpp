@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/project_file.h"
+#include "app/project_walls.h"
 #include "design/rebar.h"
 
 namespace fs = std::filesystem;
@@ -59,7 +59,8 @@ const std::vector<WindowInputs>& baseInputs() {
     }
     std::sort(files.begin(), files.end());
     for (const auto& f : files)
-      v.push_back(loadProject(f));
+      for (const ProjectWall& w : loadProjectWalls(f).walls)
+        v.push_back(w.inputs);
     return v;
   }();
   return bases;

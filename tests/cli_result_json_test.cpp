@@ -97,6 +97,8 @@ TEST(ResultJson, EveryExampleValidatesAndEqualsThePrintedFigures) {
   const fs::path out = scratch / "result.json";
   for (const auto& entry : fs::directory_iterator(kSource / "examples")) {
     if (entry.path().extension() != ".twall") continue;
+    // A project of several walls has its own document (cli_project_test.cpp).
+    if (readFile(entry.path()).find("\"walls\"") != std::string::npos) continue;
     const std::string name = entry.path().filename().string();
     const Result r = runCli("calc '" + entry.path().string() + "' --check --json '" + out.string() + "'" + bars);
     ASSERT_EQ(r.status, 0) << name;
@@ -210,7 +212,7 @@ TEST(CliCheck, SummaryGainsTheCurrentCodeColumnsOnlyWithTheCheck) {
   std::istringstream rows(readFile(csv));
   std::string header, row;
   std::getline(rows, header);
-  EXPECT_NE(header.find("状态,现行规范外侧,现行规范内侧,现行规范受剪,现行规范控制比值\r"), std::string::npos);
+  EXPECT_NE(header.find("状态,现行规范外侧,现行规范内侧,现行规范受剪,现行规范控制比值,墙\r"), std::string::npos);
   std::getline(rows, row); // defaults, storey 1: outer d12@150 short of 855 mm²
   EXPECT_NE(row.find(",★★★ 受弯,"), std::string::npos) << row;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/calculate.h"
-#include "app/project_file.h"
+#include "app/project_walls.h"
 #include "design/rebar.h"
 #include "runsap/tform400.h"
 #include "solver_testing.h"
@@ -71,7 +71,9 @@ std::vector<WindowInputs> generatedWalls() {
 std::vector<WindowInputs> exampleWalls() {
   std::vector<WindowInputs> walls{WindowInputs{}};
   for (const auto& e : fs::recursive_directory_iterator(fs::path(TERVALIN_SOURCE_DIR) / "examples")) {
-    if (e.path().extension() == ".twall") walls.push_back(loadProject(e.path()));
+    if (e.path().extension() != ".twall") continue;
+    for (const ProjectWall& w : loadProjectWalls(e.path()).walls)
+      walls.push_back(w.inputs);
   }
   return walls;
 }
