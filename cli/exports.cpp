@@ -25,6 +25,11 @@ void writeQtExports(const ExportRequest& req, const CalcResult&, const std::stri
   if (req.needsQt()) throw CalcError("此版本未包含 Qt，无法导出 PNG 或 PDF");
 }
 
+void writeQtBook(const std::filesystem::path&, const std::vector<std::pair<std::string, const CalcResult*>>&,
+                 const std::string&) {
+  throw CalcError("此版本未包含 Qt，无法导出 PDF");
+}
+
 void writeCanvasPng(const std::filesystem::path&, int, int, const std::function<void(Canvas&)>&) {
   throw CalcError("此版本未包含 Qt，无法导出 PNG");
 }

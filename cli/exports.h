@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/calculate.h"
 #include "report/canvas.h"
@@ -25,6 +27,11 @@ bool qtExportsAvailable();
 // The exports drawn by Qt (PNG diagrams, the PDF calculation sheet). Throws CalcError when this
 // build has no Qt or a file cannot be written.
 void writeQtExports(const ExportRequest& req, const CalcResult& calc, const std::string& projectName);
+
+// The calculation book of a project of several walls as PDF (every wall, summary and contents
+// first). Throws CalcError when this build has no Qt or the file cannot be written.
+void writeQtBook(const std::filesystem::path& pdf, const std::vector<std::pair<std::string, const CalcResult*>>& walls,
+                 const std::string& projectName);
 
 // A drawing of width × height written as PNG. Throws CalcError when this build has no Qt or the
 // file cannot be written.

@@ -268,8 +268,8 @@ int calc(const std::vector<std::string>& args) {
     BatchJob job;
     prepare(0, job);
     runBatchJob(job, options);
-    if (job.manyWalls && exports.any())
-      return usage("--pdf and the diagram files take one wall: choose it with --wall NAME");
+    if (job.manyWalls && (exports.loadSvg || exports.momentSvg || exports.loadPng || exports.momentPng))
+      return usage("the diagram files take one wall: choose it with --wall NAME");
     const std::optional<std::string> file = job.file ? std::optional(platform::pathToUtf8(*job.file)) : std::nullopt;
     const CalcResult& first = job.walls.front().result;
     if (!job.manyWalls) {
@@ -307,6 +307,14 @@ int calc(const std::vector<std::string>& args) {
       return 1;
     }
     if (failed) return 1;
+    if (job.manyWalls && exports.pdf) {
+      // The book of every wall: a summary and contents first, then each wall's pages.
+      std::vector<std::pair<std::string, const CalcResult*>> walls;
+      for (const WallRun& w : job.walls)
+        walls.emplace_back(w.name, &w.result);
+      writeQtBook(*exports.pdf, walls, job.file ? platform::pathToUtf8(job.file->filename()) : "");
+      return 0;
+    }
     if (exports.any()) {
       const std::string project = job.file ? platform::pathToUtf8(job.file->filename()) : "";
       writeSvgExports(exports, first);

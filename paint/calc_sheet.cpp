@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "base/calc_error.h"
@@ -323,7 +326,7 @@ void reportSection(SheetLayout& layout, const std::vector<std::string>& report) 
   }
 }
 
-void footer(QPainter& p, const SheetLayout& layout, const QString& project, int page, int pages) {
+void footer(QPainter& p, const SheetLayout& layout, const QString& label, int page, int pages) {
   const QRectF body = layout.body();
   const double y = body.bottom() + layout.mm(6);
   p.setPen(QPen(QColor(150, 150, 150), layout.mm(0.2)));
@@ -332,13 +335,26 @@ void footer(QPainter& p, const SheetLayout& layout, const QString& project, int 
   p.setPen(QColor(60, 60, 60));
   const QRectF r(body.left(), y + layout.mm(1.5), body.width(), layout.mm(6));
   p.drawText(r, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
-  p.drawText(r, Qt::AlignLeft | Qt::AlignTop, project);
+  p.drawText(r, Qt::AlignLeft | Qt::AlignTop, label);
 }
 
-} // namespace
+// One wall's pages as the single sheet has them.
+void wallPages(SheetLayout& layout, const CalcResult& calc, const std::string& projectName) {
+  titleBlock(layout, projectName);
+  signatureBlock(layout, calc.inputs);
+  basisSection(layout, calc.warnings);
+  inputSection(layout, calc.inputs);
+  diagramSection(layout, calc.model);
+  reactionSection(layout, calc.model, calc.reactions);
+  summarySection(layout, calc);
+  reportSection(layout, calc.report);
+  if (calc.check) codeCheckSection(layout, calc.model, *calc.check);
+}
 
-void writeCalcSheet(const std::filesystem::path& pdf, const CalcResult& calc, const std::string& projectName) {
-  // The sheet is made in memory and written whole: a full disk never leaves half a PDF.
+// The PDF is made in memory and written whole: a full disk never leaves half a file. `layOut`
+// places the content; `label(page)` is the footer's left text of a page (0-based).
+void writeSheetPdf(const std::filesystem::path& pdf, const std::function<void(SheetLayout&)>& layOut,
+                   const std::function<QString(int)>& label) {
   QBuffer bytes;
   bytes.open(QIODevice::WriteOnly);
   QPdfWriter writer(&bytes);
@@ -353,17 +369,8 @@ void writeCalcSheet(const std::filesystem::path& pdf, const CalcResult& calc, co
   // Body between 15 mm side margins, 15 mm at the top and 22 mm at the bottom
   // for the footer.
   SheetLayout layout(writer, QRectF(15 * mm, 15 * mm, 180 * mm, (297 - 15 - 22) * mm));
-  titleBlock(layout, projectName);
-  signatureBlock(layout, calc.inputs);
-  basisSection(layout, calc.warnings);
-  inputSection(layout, calc.inputs);
-  diagramSection(layout, calc.model);
-  reactionSection(layout, calc.model, calc.reactions);
-  summarySection(layout, calc);
-  reportSection(layout, calc.report);
-  if (calc.check) codeCheckSection(layout, calc.model, *calc.check);
+  layOut(layout);
 
-  const QString project = projectName.empty() ? QStringLiteral("未保存的输入") : q(projectName);
   QPainter p;
   if (!p.begin(&writer)) throw CalcError("无法生成计算书 " + platform::pathToUtf8(pdf));
   const auto& pages = layout.pages();
@@ -375,8 +382,123 @@ void writeCalcSheet(const std::filesystem::path& pdf, const CalcResult& calc, co
       draw(p);
       p.restore();
     }
-    footer(p, layout, project, i + 1, count);
+    footer(p, layout, label(i), i + 1, count);
   }
   if (!p.end()) throw CalcError("无法生成计算书 " + platform::pathToUtf8(pdf));
   writeFileAtomic(pdf, bytes.data().toStdString());
+}
+
+QString projectLabel(const std::string& projectName) {
+  return projectName.empty() ? QStringLiteral("未保存的输入") : q(projectName);
+}
+
+// The classic verdict of a storey: every face designed with enough bars and within the crack limit.
+bool classicStoreyPasses(const StoreyFigures& s) {
+  for (const FaceFigures* f : {&s.outer, &s.inner}) {
+    if (f->design != FaceFigures::Design::Done || f->barsShort) return false;
+    if (f->crack == FaceFigures::Crack::Done && f->crackFails) return false;
+  }
+  return true;
+}
+
+std::optional<double> storeyRatio(const CodeStorey& s) {
+  std::optional<double> g;
+  for (const auto& r : {s.outer.governingRatio(), s.inner.governingRatio(), s.shear.ratio})
+    if (r && (!g || *r > *g)) g = r;
+  return g;
+}
+
+// The book's first pages: the project's title, every wall and storey in one table, and the
+// contents, whose page numbers are known once the walls are laid out.
+void projectSummary(SheetLayout& layout, const std::vector<BookWall>& walls, const std::string& projectName,
+                    const std::shared_ptr<std::vector<int>>& firstPages) {
+  titleBlock(layout, projectName);
+  const WindowInputs& first = walls.front().result->inputs;
+  signatureBlock(layout, first);
+  SheetTable t{
+      {},
+      {q("墙"), q("楼层"), q("墙厚 (mm)"), q("外侧配筋"), q("内侧配筋"), q("原方法验算"), q("现行规范"), q("控制比值")},
+      {},
+      {0.1, 0.14, 0.1, 0.13, 0.13, 0.14, 0.14, 0.12}};
+  for (const BookWall& w : walls) {
+    const CalcResult& r = *w.result;
+    if (!r.ok()) {
+      t.rows.push_back({q(w.name), q("—"), q("—"), q("—"), q("—"), q("计算未完成"), q("—"), q("—")});
+      continue;
+    }
+    for (int k = 1; k <= std::min(r.model.NSTORY, kMaxStoreys); ++k) {
+      const auto i = static_cast<std::size_t>(k - 1);
+      QString code = q("—"), ratio = q("—");
+      if (r.check && i < r.check->storeys.size()) {
+        const CodeStorey& cs = r.check->storeys[i];
+        code = cs.outer.ok && cs.inner.ok && cs.shear.ok ? q("满足") : q("不满足");
+        if (const auto g = storeyRatio(cs)) ratio = q(fixedNumber(*g, 3));
+      }
+      t.rows.push_back({q(w.name), q(kStoreyNames[i]), q(r.inputs.*kThicknessEdits[i]), q(r.inputs.*kOuterBarEdits[i]),
+                        q(r.inputs.*kInnerBarEdits[i]),
+                        classicStoreyPasses(r.figures[static_cast<std::size_t>(k)]) ? q("满足") : q("不满足"), code,
+                        ratio});
+    }
+  }
+  const double width = layout.body().width();
+  heading(layout, q("项目汇总"), tableHeight(layout, t, width));
+  placeTable(layout, t, layout.body().left(), width);
+  layout.advance(tableHeight(layout, t, width) + layout.mm(4));
+
+  const QFont font = sheetFont(10.5);
+  const double line = layout.lineSpacing(font) + layout.mm(1.5);
+  heading(layout, q("目录"), line);
+  const QRectF body = layout.body();
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    layout.ensure(line);
+    const QRectF r(body.left() + layout.mm(4), layout.y(), body.width() - layout.mm(8), line);
+    const QString name = QStringLiteral("墙 %1").arg(q(walls[i].name));
+    layout.add([=](QPainter& p) {
+      p.setFont(font);
+      p.setPen(Qt::black);
+      const QString page = QStringLiteral("第 %1 页").arg((*firstPages)[i] + 1);
+      p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, name);
+      p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, page);
+      // Dot leaders between the name and the page.
+      const QFontMetricsF m(font, p.device());
+      const double from = r.left() + m.horizontalAdvance(name) + m.horizontalAdvance(' ');
+      const double to = r.right() - m.horizontalAdvance(page) - m.horizontalAdvance(' ');
+      p.setPen(QPen(QColor(120, 120, 120), 0, Qt::DotLine));
+      if (to > from) p.drawLine(QPointF(from, r.center().y()), QPointF(to, r.center().y()));
+    });
+    layout.advance(line);
+  }
+}
+
+} // namespace
+
+void writeCalcSheet(const std::filesystem::path& pdf, const CalcResult& calc, const std::string& projectName) {
+  const QString project = projectLabel(projectName);
+  writeSheetPdf(
+      pdf, [&](SheetLayout& layout) { wallPages(layout, calc, projectName); }, [&](int) { return project; });
+}
+
+void writeCalcBook(const std::filesystem::path& pdf, const std::vector<BookWall>& walls,
+                   const std::string& projectName) {
+  if (walls.empty()) throw CalcError("项目中没有墙，无法生成计算书");
+  const QString project = projectLabel(projectName);
+  auto firstPages = std::make_shared<std::vector<int>>(walls.size(), 0);
+  writeSheetPdf(
+      pdf,
+      [&](SheetLayout& layout) {
+        projectSummary(layout, walls, projectName, firstPages);
+        for (std::size_t i = 0; i < walls.size(); ++i) {
+          layout.newPage();
+          (*firstPages)[i] = static_cast<int>(layout.pages().size()) - 1;
+          heading(layout, QStringLiteral("墙 %1").arg(q(walls[i].name)), 0);
+          wallPages(layout, *walls[i].result, projectName);
+        }
+      },
+      [&](int page) {
+        // The wall a page belongs to follows the project's name in the footer.
+        for (std::size_t i = walls.size(); i-- > 0;)
+          if (page >= (*firstPages)[i] && (*firstPages)[i] > 0)
+            return project + QStringLiteral("　墙 ") + q(walls[i].name);
+        return project;
+      });
 }

@@ -54,6 +54,15 @@ void writeCanvasPng(const std::filesystem::path& file, int width, int height,
 
 bool qtExportsAvailable() { return true; }
 
+void writeQtBook(const std::filesystem::path& pdf, const std::vector<std::pair<std::string, const CalcResult*>>& walls,
+                 const std::string& projectName) {
+  ensureGuiApplication();
+  std::vector<BookWall> book;
+  for (const auto& [name, result] : walls)
+    book.push_back({name, result});
+  writeCalcBook(pdf, book, projectName);
+}
+
 void writeQtExports(const ExportRequest& req, const CalcResult& calc, const std::string& projectName) {
   if (!req.needsQt()) return;
   ensureGuiApplication();

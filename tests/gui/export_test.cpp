@@ -6,6 +6,10 @@
 #include <QStandardPaths>
 #include <cmath>
 
+#include "app/calculate.h"
+#include "app/project_walls.h"
+#include "design/rebar.h"
+#include "paint/calc_sheet.h"
 #include "report/diagrams.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/recording_canvas.h"
@@ -93,12 +97,11 @@ TEST_F(WindowTest, CalculationSheetOfTheDefaultsHoldsTheWholeReportOnNumberedPag
       EXPECT_TRUE(text.contains(squeezed(line))) << line.toStdString();
     }
   }
-  for (const char* s :
-       {"Tervalin", "未保存的输入", "地下室侧壁计算参数", "混凝土与钢筋材料", "荷载组合系数(基本组合)",
-        "地下室层高数据", "配筋调整", "地面附加恒载PD(kN/m2)", "地下室四层", "d22@200", "地下室(1)层顶板",
-        "地下室(4)层顶板", "基础底板", "荷载图(kN/m)", "弯矩图(kNm)", "196.34",
-        // the current-code check after the report
-        "五、现行规范校核", "GB 50010 7.1.2", "GB 50010 6.3.3", "不满足★★★", "与经典算法的差异:"})
+  for (const char* s : {"Tervalin", "未保存的输入", "地下室侧壁计算参数", "混凝土与钢筋材料", "荷载组合系数(基本组合)",
+                        "地下室层高数据", "配筋调整", "地面附加恒载PD(kN/m2)", "地下室四层", "d22@200",
+                        "地下室(1)层顶板", "地下室(4)层顶板", "基础底板", "荷载图(kN/m)", "弯矩图(kNm)", "196.34",
+                        // the current-code check after the report
+                        "五、现行规范校核", "GB 50010 7.1.2", "GB 50010 6.3.3", "不满足★★★", "与经典算法的差异:"})
     EXPECT_TRUE(text.contains(squeezed(QString::fromUtf8(s)))) << s;
 
   // Diagrams and schematic are vectors, and every font travels with the file.
@@ -200,4 +203,53 @@ TEST_F(WindowTest, SavedSvgHoldsTheLinesAndLabelsOfTheDrawing) {
   // Only the two formats the menu offers.
   EXPECT_FALSE(form->saveDiagram("Image2", workPath("load.bmp")));
   EXPECT_EQ(messages().size(), 1);
+}
+
+// The book of a project: the summary of every wall and storey and the contents first, then each
+// wall's pages under its name, numbered through the whole book, the contents pointing at them.
+TEST_F(WindowTest, CalculationBookOfAProjectListsEveryWallAndPointsAtItsPages) {
+  const Project project = loadProjectWalls(TERVALIN_SOURCE_DIR "/examples/basement-three-walls.twall");
+  CalcOptions options;
+  options.barTable =
+      std::make_shared<const std::vector<std::string>>(loadRebarTable(TERVALIN_SOURCE_DIR "/data/rebar_data.dat"));
+  options.codeCheck = true;
+  std::vector<CalcResult> results;
+  for (const ProjectWall& w : project.walls)
+    results.push_back(::calculate(w.inputs, options));
+  std::vector<BookWall> book;
+  for (std::size_t i = 0; i < results.size(); ++i)
+    book.push_back({project.walls[i].name, &results[i]});
+  const QString pdf = workPath("book.pdf");
+  writeCalcBook(pdf.toStdString(), book, "basement-three-walls.twall");
+  ASSERT_TRUE(contents(pdf).startsWith("%PDF"));
+
+  if (!have("pdfinfo") || !have("pdftotext")) GTEST_SKIP() << "pdfinfo/pdftotext (poppler-utils) not installed";
+  const int pages = QRegularExpression("Pages:\\s+(\\d+)").match(output("pdfinfo", {pdf})).captured(1).toInt();
+  auto page = [&](int n) {
+    return squeezed(output("pdftotext", {"-f", QString::number(n), "-l", QString::number(n), pdf, "-"}));
+  };
+  const QString first = page(1);
+  for (const char* s :
+       {"项目汇总", "目录", "示例地下室", "原方法验算", "现行规范", "控制比值", "WQ2地下室二层400d16@150d14@200"})
+    EXPECT_TRUE(first.contains(QString::fromUtf8(s))) << s << "\n" << first.toStdString();
+  int previous = 1;
+  for (const ProjectWall& w : project.walls) {
+    const auto m =
+        QRegularExpression(QStringLiteral("墙%1…*第(\\d+)页").arg(QString::fromStdString(w.name))).match(first);
+    ASSERT_TRUE(m.hasMatch()) << w.name;
+    const int at = m.captured(1).toInt();
+    EXPECT_GT(at, previous);
+    const QString start = page(at);
+    EXPECT_TRUE(start.startsWith(QStringLiteral("墙") + QString::fromStdString(w.name)))
+        << start.left(40).toStdString();
+    EXPECT_TRUE(start.contains(QStringLiteral("第%1页/共%2页").arg(at).arg(pages)));
+    previous = at;
+  }
+  // Every report line of the last wall is in the book.
+  const QString text = squeezed(output("pdftotext", {pdf, "-"}));
+  for (const std::string& line : results.back().report) {
+    if (!QString::fromStdString(line).trimmed().isEmpty()) {
+      EXPECT_TRUE(text.contains(squeezed(QString::fromStdString(line)))) << line;
+    }
+  }
 }
