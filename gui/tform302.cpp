@@ -24,11 +24,12 @@
 #include <QStyle>
 
 #include "app/calculate.h"
-#include "app/project_file.h"
+#include "app/project_walls.h"
 #include "base/calc_error.h"
 #include "base/platform.h"
 #include "design/rebar.h"
 #include "gui/code_check_dialog.h"
+#include "gui/tform302_walls.h"
 #include "gui/thickness_study_dialog.h"
 #include "paint/calc_sheet.h"
 #include "paint/diagram_image.h"
@@ -128,6 +129,7 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
   status->addWidget(author);
   status->addWidget(contact, 1);
   setStatusBar(status);
+  buildWallMenu();
 
   connect(findChild<QComboBox*>("ComboBox1"), &QComboBox::currentIndexChanged, this, &TForm302::ComboBox1Change);
   connect(findChild<QComboBox*>("ComboBox9"), &QComboBox::currentIndexChanged, this, &TForm302::ComboBox9Change);
@@ -261,53 +263,66 @@ void TForm302::Button1Click() {
   showCalculation(std::make_shared<const CalcResult>(calculate(in, options)));
 }
 
-// What a calculation reached stays on show after an error, as the stages left it: the bars it
-// chose, the report lines written, the diagrams drawn.
-void TForm302::showCalculation(const std::shared_ptr<const CalcResult>& result) {
-  const CalcResult& r = *result;
-  for (const std::string& m : r.solverMessages)
-    QMessageBox::warning(this, kBoxTitle, fromStd(m));
-  QString error = r.error ? fromStd(r.error->message) : QString();
-  if (r.error && !r.error->advice.empty()) error += QStringLiteral("\n\n刚度矩阵奇异。") + fromStd(r.error->advice);
+QString TForm302::errorText(const CalcFailure& f) {
+  QString error = fromStd(f.message);
+  if (!f.advice.empty()) error += QStringLiteral("\n\n刚度矩阵奇异。") + fromStd(f.advice);
+  return error;
+}
 
+// The memo of a calculation whose report began: its lines, where it stopped, and its notes.
+QString TForm302::memoText(const CalcResult& r) {
+  QStringList lines;
+  lines.reserve(static_cast<qsizetype>(r.report.size()));
+  for (const std::string& l : r.report)
+    lines << fromStd(l);
+  if (r.error) lines << QStringLiteral("（计算在此中止：%1）").arg(errorText(*r.error).section('\n', 0, 0));
+  if (!r.warnings.empty()) lines << QString();
+  for (const std::string& w : r.warnings)
+    lines << QStringLiteral("注：") + fromStd(w);
+  return lines.join('\n');
+}
+
+// What a calculation reached stays on show after an error, as the stages left it: the bars it
+// chose, the report lines written, the diagrams drawn. `announce`: its messages in boxes.
+void TForm302::showCalculation(const std::shared_ptr<const CalcResult>& result, bool announce) {
+  const CalcResult& r = *result;
+  if (announce) {
+    for (const std::string& m : r.solverMessages)
+      QMessageBox::warning(this, kBoxTitle, fromStd(m));
+  }
   if (r.barsWritten) {
     for (auto member : kBarEdits)
       findChild<QLineEdit*>(editName(member))->setText(fromStd(r.inputs.*member));
   }
-  if (r.reportStarted()) {
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(r.report.size()));
-    for (const std::string& l : r.report)
-      lines << fromStd(l);
-    if (r.error) lines << QStringLiteral("（计算在此中止：%1）").arg(error.section('\n', 0, 0));
-    if (!r.warnings.empty()) lines << QString();
-    for (const std::string& w : r.warnings)
-      lines << QStringLiteral("注：") + fromStd(w);
-    Memo1->setPlainText(lines.join('\n'));
-  }
+  if (r.reportStarted()) Memo1->setPlainText(memoText(r));
   shown_ = result;
   if (r.hasLoadDiagram()) loadFrom_ = result;
   if (r.hasMomentDiagram()) momentFrom_ = result;
   showPictures();
   showOutcome(r);
   lastCalc_ = r.ok() ? result : nullptr;
-  if (lastCalc_ && r.check) {
-    codeCheck_->showCheck(codeCheckLines(*r.check, r.model));
-    statusBar()->showMessage(fromStd(codeCheckVerdict(*r.check)));
-  } else {
-    codeCheck_->showNoCheck(r.ok() && r.checkError
-                                ? QStringLiteral("现行规范校核未进行：") + fromStd(r.checkError->message)
-                                : QStringLiteral("计算未完成，没有校核结果。"));
-    statusBar()->clearMessage();
-  }
+  showCheckOf(lastCalc_.get());
   inputsChanged();
   if (r.error) {
-    showError(error);
+    if (announce) showError(errorText(*r.error));
     markField(fromStd(r.error->field));
   } else if (r.checkError) {
     // The classic report stands; the check's own field is named and marked in its window.
-    showError(QStringLiteral("现行规范校核未进行：") + fromStd(r.checkError->message));
+    if (announce) showError(QStringLiteral("现行规范校核未进行：") + fromStd(r.checkError->message));
     markField(fromStd(r.checkError->field));
+  }
+}
+
+// The check's window and the status bar's count for the calculation on show (none: no check).
+void TForm302::showCheckOf(const CalcResult* r) {
+  if (r != nullptr && r->ok() && r->check) {
+    codeCheck_->showCheck(codeCheckLines(*r->check, r->model));
+    statusBar()->showMessage(fromStd(codeCheckVerdict(*r->check)));
+  } else {
+    codeCheck_->showNoCheck(r != nullptr && r->ok() && r->checkError
+                                ? QStringLiteral("现行规范校核未进行：") + fromStd(r->checkError->message)
+                                : QStringLiteral("计算未完成，没有校核结果。"));
+    statusBar()->clearMessage();
   }
 }
 
@@ -423,9 +438,16 @@ void TForm302::showError(const QString& message) { QMessageBox::critical(this, k
 
 bool TForm302::openProjectFile(const QString& file) {
   try {
-    WindowInputs in = loadProject(toPath(file));
-    writeInputs(in);
-    savedInputs_ = readInputs();
+    Project project = loadProjectWalls(toPath(file));
+    // Checked on the controls before anything changes: a bad value in any wall opens nothing.
+    const WindowInputs before = readInputs();
+    for (const ProjectWall& w : project.walls)
+      writeInputs(w.inputs);
+    writeInputs(before);
+    resetWalls(project);
+    for (std::size_t i = 0; i < project.walls.size(); ++i)
+      project.walls[i].inputs = i == 0 ? readInputs() : project.walls[i].inputs;
+    walls_->saved = project;
   } catch (const std::exception& e) {
     showError(QStringLiteral("无法打开 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
@@ -438,9 +460,9 @@ bool TForm302::openProjectFile(const QString& file) {
 
 bool TForm302::saveProjectFile(const QString& file) {
   try {
-    const WindowInputs in = readInputs();
-    saveProject(toPath(file), in);
-    savedInputs_ = in;
+    const Project project = currentProject();
+    saveProjectWalls(toPath(file), project);
+    walls_->saved = project;
   } catch (const std::exception& e) {
     showError(QStringLiteral("无法保存 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;
@@ -452,6 +474,7 @@ bool TForm302::saveProjectFile(const QString& file) {
 }
 
 bool TForm302::exportCalcSheet(const QString& file) {
+  if (walls_->list.size() > 1) return exportCalcBook(file);
   if (!lastCalc_) return false;
   if (resultsStale()) {
     showError(QStringLiteral("输入已修改，计算结果与输入不符。请重新计算后再导出。"));
@@ -503,9 +526,15 @@ bool TForm302::saveDiagram(const QString& image, const QString& file) {
 }
 
 void TForm302::exportAction() {
-  // The sheet is only ever made from results that belong to the inputs shown.
-  if (resultsStale()) Button1Click();
-  if (!lastCalc_ || resultsStale()) return;
+  // The sheet is only ever made from results that belong to the inputs shown; a project's book
+  // from every wall's.
+  if (walls_->list.size() > 1) {
+    if (!allWallsFresh()) calculateAll();
+    if (!allWallsFresh()) return;
+  } else {
+    if (resultsStale()) Button1Click();
+    if (!lastCalc_ || resultsStale()) return;
+  }
   const QFileInfo project(inputsModified() ? QString() : projectPath_);
   const QString suggested = project.fileName().isEmpty() ? QStringLiteral("计算书.pdf")
                                                          : project.dir().filePath(project.completeBaseName() + ".pdf");

@@ -20,6 +20,8 @@
 
 class CodeCheckDialog;
 class ThicknessStudyDialog;
+struct WallSet;
+struct Project;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -28,6 +30,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+struct CalcFailure;
 struct CalcResult;
 struct StudyRow;
 
@@ -51,6 +54,10 @@ public:
   std::function<QString(const QString&, const QString&, const QString&)> askOpenFileName;
   // Asks what to do with unsaved inputs: Save, Discard or Cancel. Tests replace it.
   std::function<QMessageBox::StandardButton(const QString&)> askUnsaved;
+  // Asks for a text (title, label, proposed text); "" when cancelled. Tests replace it.
+  std::function<QString(const QString&, const QString&, const QString&)> askText;
+  // Asks a yes/no question; true for yes. Tests replace it.
+  std::function<bool(const QString&)> askYesNo;
 
   // Image pixels per window pixel of a diagram saved as PNG.
   double pngScale = kPngExportScale;
@@ -99,6 +106,23 @@ public slots:
   void undoDesignAction();
   // 采用 of the study: its thicknesses and bars into the edits, then 计算.
   void adoptStudyRow(const StudyRow& row);
+  // 墙 menu: a new wall with the window's defaults, a copy of the wall on show, renaming and
+  // deleting it (after a question), and every wall calculated in turn (全部计算).
+  bool addWall();
+  bool copyWall();
+  bool renameWall();
+  bool deleteWall();
+  void calculateAll();
+  void switchWall(int index);
+  // Every wall of the project calculated for the inputs it holds now.
+  bool allWallsFresh();
+  // The calculation book of every wall, refused while a wall's results are not its inputs'.
+  bool exportCalcBook(const QString& file);
+
+public:
+  // The walls' names in order, and the one on show.
+  QStringList wallNames() const;
+  int currentWall() const;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,7 +134,10 @@ private:
   void buildInputs(QWidget* client);
   void buildPictures(QWidget* client);
   void showError(const QString& message);
-  void showCalculation(const std::shared_ptr<const CalcResult>& result);
+  void showCalculation(const std::shared_ptr<const CalcResult>& result, bool announce = true);
+  void showCheckOf(const CalcResult* result);
+  static QString errorText(const CalcFailure& failure);
+  static QString memoText(const CalcResult& result);
   void showPictures();
   void buildDiagramMenus();
   void exportAction();
@@ -134,7 +161,6 @@ private:
   std::shared_ptr<const std::vector<std::string>> barTable_; // none when rebar_data.dat was not found
   std::filesystem::path exchangeDir_;
   QString projectPath_;
-  WindowInputs savedInputs_; // as last opened, saved or set by 新建
 
   std::vector<QLineEdit*> edits_;
   std::vector<QComboBox*> combos_;
@@ -173,4 +199,11 @@ private:
   QAction* undoDesign_ = nullptr;
   QAction* designCurrentCode_ = nullptr; // checked: the bars must also pass the current code
   std::unique_ptr<ThicknessStudyDialog> study_;
+  std::unique_ptr<WallSet> walls_;
+  void buildWallMenu();
+  void stashWall();
+  void restoreWall();
+  void resetWalls(const Project& project);
+  Project currentProject() const;
+  void updateWallCombo();
 };

@@ -16,6 +16,7 @@
 
 #include "app/calculate.h"
 #include "gui/tform302.h"
+#include "gui/tform302_walls.h"
 
 namespace {
 
@@ -50,7 +51,17 @@ bool TForm302::resultsStale() const {
   return !(now == lastCalc_->inputs);
 }
 
-bool TForm302::inputsModified() const { return !sameProject(readInputs(), savedInputs_); }
+// Every wall counts, the ones not on show too.
+bool TForm302::inputsModified() const {
+  const Project now = currentProject();
+  const Project& saved = walls_->saved;
+  if (now.walls.size() != saved.walls.size()) return true;
+  for (std::size_t i = 0; i < now.walls.size(); ++i) {
+    if (now.walls[i].name != saved.walls[i].name || !sameProject(now.walls[i].inputs, saved.walls[i].inputs))
+      return true;
+  }
+  return false;
+}
 
 void TForm302::inputsChanged() {
   clearFieldMark();
@@ -105,10 +116,8 @@ bool TForm302::openAction() {
 
 bool TForm302::newAction() {
   if (!maybeSave()) return false;
-  writeInputs(WindowInputs{});
   projectPath_.clear();
-  savedInputs_ = WindowInputs{};
-  inputsChanged();
+  resetWalls(Project{{{defaultWallName(0), WindowInputs{}}}});
   return true;
 }
 

@@ -101,10 +101,12 @@ TEST_F(WindowTest, EveryInputControlHasItsPlaceDefaultAndItems) {
       EXPECT_EQ(c->currentText(), r.text);
     }
   }
-  // Every control the calculation reads is in the table, and nothing else is an input.
+  // Every control the calculation reads is in the table, and nothing else is an input; the wall
+  // choice in the menu bar picks which wall they show.
   EXPECT_EQ(form->findChildren<QLineEdit*>(QString(), Qt::FindChildrenRecursively).size() +
                 form->findChildren<QComboBox*>().size(),
-            static_cast<qsizetype>(kControls.size()));
+            static_cast<qsizetype>(kControls.size()) + 1);
+  EXPECT_NE(form->findChild<QComboBox*>("WallCombo"), nullptr);
 }
 
 TEST_F(WindowTest, WindowFrameGroupsPanelsAndTexts) {
