@@ -13,6 +13,7 @@
 #include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "app/calculate.h"
 #include "base/platform.h"
@@ -60,10 +61,13 @@ void TForm302::buildWallMenu() {
   auto* corner = new QWidget(this);
   auto* row = new QHBoxLayout(corner);
   row->setContentsMargins(4, 0, 4, 0);
+  row->setSpacing(4);
   auto* label = new QLabel(QStringLiteral("名称:"), corner);
   walls_->combo = new QComboBox(corner);
   walls_->combo->setObjectName("WallCombo");
   walls_->combo->setMinimumWidth(90);
+  // No taller than the menus beside it, so the window's fixed layout keeps its height.
+  walls_->combo->setFixedHeight(std::max(16, menuBar()->fontMetrics().height() + 4));
   walls_->combo->setToolTip(QStringLiteral("项目中的墙（墙菜单：新增、复制、重命名、删除、全部计算）"));
   label->setBuddy(walls_->combo);
   row->addWidget(label);
