@@ -1,7 +1,46 @@
 #include "cli/exports.h"
 
+#include "base/calc_error.h"
 #include "report/diagrams.h"
 #include "report/svg_canvas.h"
+
+#ifdef TERVALIN_WITH_HANDOFF
+#include "handoff/dxf_section.h"
+#include "handoff/xlsx_book.h"
+
+bool handoffExportsAvailable() { return true; }
+
+void writeHandoffExports(const ExportRequest& req, const CalcResult& calc) {
+  if (req.dxf) writeWallSection(*req.dxf, calc);
+}
+
+WorkbookExport::WorkbookExport(bool check) : book_(std::make_unique<ResultWorkbook>(check)) {}
+
+void WorkbookExport::add(const std::string& file, const std::string& wall, const CalcResult& calc, bool tables) {
+  book_->add(file, wall, calc);
+  if (tables) book_->addWallTables(calc);
+}
+
+void WorkbookExport::write(const std::filesystem::path& xlsx) const { book_->write(xlsx); }
+#else
+class ResultWorkbook {};
+
+bool handoffExportsAvailable() { return false; }
+
+void writeHandoffExports(const ExportRequest& req, const CalcResult&) {
+  if (req.needsHandoff()) throw CalcError("此版本未包含 Word、Excel 和 DXF 导出");
+}
+
+WorkbookExport::WorkbookExport(bool) {}
+
+void WorkbookExport::add(const std::string&, const std::string&, const CalcResult&, bool) {}
+
+void WorkbookExport::write(const std::filesystem::path&) const {
+  throw CalcError("此版本未包含 Word、Excel 和 DXF 导出");
+}
+#endif
+
+WorkbookExport::~WorkbookExport() = default;
 
 void writeSvgExports(const ExportRequest& req, const CalcResult& calc) {
   if (req.loadSvg) {
@@ -17,7 +56,6 @@ void writeSvgExports(const ExportRequest& req, const CalcResult& calc) {
 }
 
 #ifndef TERVALIN_WITH_QT
-#include "base/calc_error.h"
 
 bool qtExportsAvailable() { return false; }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,9 +13,11 @@
 
 // Files a calculation can be exported to besides its report.
 struct ExportRequest {
-  std::optional<std::filesystem::path> pdf, loadSvg, momentSvg, loadPng, momentPng;
-  bool any() const { return pdf || loadSvg || momentSvg || loadPng || momentPng; }
-  bool needsQt() const { return pdf || loadPng || momentPng; }
+  std::optional<std::filesystem::path> pdf, loadSvg, momentSvg, loadPng, momentPng, docx, dxf;
+  bool any() const { return pdf || loadSvg || momentSvg || loadPng || momentPng || docx || dxf; }
+  // The Word book's diagrams are drawn by Qt.
+  bool needsQt() const { return pdf || loadPng || momentPng || docx; }
+  bool needsHandoff() const { return docx || dxf; }
 };
 
 // The Qt-free exports (SVG diagrams). Throws CalcError naming the file.
@@ -36,3 +39,28 @@ void writeQtBook(const std::filesystem::path& pdf, const std::vector<std::pair<s
 // A drawing of width × height written as PNG. Throws CalcError when this build has no Qt or the
 // file cannot be written.
 void writeCanvasPng(const std::filesystem::path& file, int width, int height, const std::function<void(Canvas&)>& draw);
+
+// Whether this build writes Word, Excel and DXF files; the command line refuses them as a usage
+// error otherwise.
+bool handoffExportsAvailable();
+
+// The DXF wall section. Throws CalcError naming the file, or when this build has none.
+void writeHandoffExports(const ExportRequest& req, const CalcResult& calc);
+
+class ResultWorkbook;
+
+// The Excel workbook of a run, filled as its calculations finish.
+class WorkbookExport {
+public:
+  explicit WorkbookExport(bool check);
+  ~WorkbookExport();
+  WorkbookExport(const WorkbookExport&) = delete;
+  WorkbookExport& operator=(const WorkbookExport&) = delete;
+
+  // `tables`: also the calculation's own tables (a run of one wall).
+  void add(const std::string& file, const std::string& wall, const CalcResult& calc, bool tables);
+  void write(const std::filesystem::path& xlsx) const;
+
+private:
+  std::unique_ptr<ResultWorkbook> book_;
+};

@@ -37,6 +37,7 @@ constexpr const char* kUsage =
     "                         [-j N] [--pdf OUT.pdf] [--load-svg F] [--moment-svg F]\n"
     "                         [--load-png F] [--moment-png F] [--check] [--json OUT|-]\n"
     "                         [--psi-q V] [--gamma-g-code V] [--gamma-q-code V]\n"
+    "                         [--docx OUT.docx] [--xlsx OUT.xlsx] [--dxf OUT.dxf]\n"
     "\n"
     "solve  runs the frame solver on DIR/input.txt and writes DIR/output.txt (DIR: .); models of\n"
     "       more than 300 nodes (900 equations) are refused, as their solution would take seconds\n"
@@ -62,6 +63,11 @@ constexpr const char* kUsage =
     "                   design load factors (1.3, 1.5); they override the project file\n"
     "  --json F         every figure of the run, classic and current-code, as JSON (one file\n"
     "                   only; - for standard output, which then holds the JSON alone)\n"
+    "  --docx F         calculation book for Word (one file only; builds with Qt)\n"
+    "  --xlsx F         Excel workbook: the --summary rows as numbers, every file's inputs and,\n"
+    "                   for one file, its moment, steel, crack, reaction and check tables;\n"
+    "                   reports are then not printed unless there is a single file\n"
+    "  --dxf F          the wall section with its vertical bars, in mm (one file only)\n"
     "\n"
     "usage: tervalin-cli design [FILE.twall] [--wall NAME] [--code classic|current] [-o OUT.twall]\n"
     "                           [--check] [--bars FILE]\n"
@@ -186,7 +192,7 @@ bool printWall(const BatchJob& job, const WallRun& w, bool check, bool reports, 
 
 int calc(const std::vector<std::string>& args) {
   std::vector<fs::path> files;
-  std::optional<fs::path> bars, exchange, summary, jsonOut;
+  std::optional<fs::path> bars, exchange, summary, jsonOut, xlsx;
   bool check = false;
   std::optional<std::string> wall;
   std::vector<std::pair<std::string WindowInputs::*, std::string>> checkInputs;
@@ -208,6 +214,9 @@ int calc(const std::vector<std::string>& args) {
     if (a == "--load-png") target = &exports.loadPng;
     if (a == "--moment-png") target = &exports.momentPng;
     if (a == "--json") target = &jsonOut;
+    if (a == "--docx") target = &exports.docx;
+    if (a == "--dxf") target = &exports.dxf;
+    if (a == "--xlsx") target = &xlsx;
     std::string WindowInputs::*checkInput = nullptr;
     if (a == "--psi-q") checkInput = &WindowInputs::EditPsiQ;
     if (a == "--gamma-g-code") checkInput = &WindowInputs::EditGammaGCode;
@@ -236,10 +245,13 @@ int calc(const std::vector<std::string>& args) {
       files.push_back(platform::pathFromUtf8(a));
     }
   }
-  if (exports.any() && files.size() > 1) return usage("--pdf and the diagram files take one project file");
+  if (exports.any() && files.size() > 1)
+    return usage("--pdf, --docx, --dxf and the diagram files take one project file");
+  if ((exports.needsHandoff() || xlsx) && !handoffExportsAvailable())
+    return usage("--docx, --xlsx and --dxf are unavailable: this build has no Word, Excel or DXF writers");
   if (jsonOut && files.size() > 1) return usage("--json takes one project file");
   if (exports.needsQt() && !qtExportsAvailable()) {
-    return usage("--pdf, --load-png and --moment-png are unavailable: this build has no Qt "
+    return usage("--pdf, --docx, --load-png and --moment-png are unavailable: this build has no Qt "
                  "(the report, --summary, --json, --load-svg and --moment-svg work)");
   }
   const bool jsonToStdout = jsonOut && *jsonOut == "-";
@@ -259,7 +271,8 @@ int calc(const std::vector<std::string>& args) {
     if (!files.empty()) job.file = files[i];
     job.wall = wall;
     job.overrides = checkInputs;
-    job.codeCheck = check || jsonOut.has_value();
+    // The workbook of one wall has a sheet for the check.
+    job.codeCheck = check || jsonOut.has_value() || (xlsx && files.size() <= 1);
   };
 
   // One file: its report exactly as the window's memo, then its error if any; a file of several
@@ -270,6 +283,8 @@ int calc(const std::vector<std::string>& args) {
     runBatchJob(job, options);
     if (job.manyWalls && (exports.loadSvg || exports.momentSvg || exports.loadPng || exports.momentPng))
       return usage("the diagram files take one wall: choose it with --wall NAME");
+    if (job.manyWalls && exports.needsHandoff())
+      return usage("--docx and --dxf take one wall: choose it with --wall NAME");
     const std::optional<std::string> file = job.file ? std::optional(platform::pathToUtf8(*job.file)) : std::nullopt;
     const CalcResult& first = job.walls.front().result;
     if (!job.manyWalls) {
@@ -302,6 +317,12 @@ int calc(const std::vector<std::string>& args) {
       sheet.add(job);
       sheet.write(*summary);
     }
+    if (xlsx) {
+      WorkbookExport book(check);
+      for (const WallRun& w : job.walls)
+        book.add(file.value_or(""), w.name, w.result, !job.manyWalls);
+      book.write(*xlsx);
+    }
     if (!job.manyWalls && !first.ok()) {
       printFailure(first, "");
       return 1;
@@ -319,6 +340,7 @@ int calc(const std::vector<std::string>& args) {
       const std::string project = job.file ? platform::pathToUtf8(job.file->filename()) : "";
       writeSvgExports(exports, first);
       writeQtExports(exports, first, project);
+      writeHandoffExports(exports, first);
     }
     return 0;
   }
@@ -329,12 +351,18 @@ int calc(const std::vector<std::string>& args) {
   bool failed = false;
   std::optional<Summary> sheet;
   if (summary) sheet.emplace(check);
+  std::optional<WorkbookExport> book;
+  if (xlsx) book.emplace(check);
   auto clearProgress = [&] {
     if (progress) std::cerr << "\r" << std::string(24, ' ') << "\r";
   };
   auto finish = [&](std::size_t i, BatchJob& job) {
     const std::string file = platform::pathToUtf8(*job.file);
-    if (!summary) std::cout << "==> " << file << " <==\n";
+    if (book)
+      for (const WallRun& w : job.walls)
+        book->add(file, w.name, w.result, false);
+    const bool reports = !summary && !xlsx;
+    if (reports) std::cout << "==> " << file << " <==\n";
     bool noisy = false;
     for (const WallRun& w : job.walls)
       noisy = noisy || !w.result.warnings.empty() || !w.result.ok() || !w.result.solverMessages.empty();
@@ -343,12 +371,9 @@ int calc(const std::vector<std::string>& args) {
       clearProgress();
     }
     for (const WallRun& w : job.walls)
-      failed = !printWall(job, w, check, !summary, file) || failed;
-    if (!summary) {
-      std::cout << "\n";
-    } else {
-      sheet->add(job);
-    }
+      failed = !printWall(job, w, check, reports, file) || failed;
+    if (reports) std::cout << "\n";
+    if (sheet) sheet->add(job);
     if (progress) {
       std::cerr << "\r计算 " << i + 1 << "/" << files.size() << (i + 1 == files.size() ? "\n" : "") << std::flush;
     }
@@ -356,6 +381,7 @@ int calc(const std::vector<std::string>& args) {
   runBatch(files.size(), prepare, finish, options, threads);
   std::cout.flush();
   if (sheet) sheet->write(*summary);
+  if (book) book->write(*xlsx);
   return failed ? 1 : 0;
 }
 

@@ -187,6 +187,7 @@ void TForm302::buildMenu() {
   fileMenu->addSeparator();
   exportPdf_ = fileMenu->addAction(QStringLiteral("导出计算书(PDF)(&E)…"), this, &TForm302::exportAction);
   exportPdf_->setObjectName("Action_ExportPdf");
+  buildExportMenu(fileMenu);
   QAction* title = fileMenu->addAction(QStringLiteral("计算书信息(&I)…"), this, &TForm302::titleBlockAction);
   title->setObjectName("Action_TitleBlock");
   exportPdf_->setEnabled(false); // until a calculation runs to the end

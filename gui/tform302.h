@@ -94,6 +94,10 @@ public:
   bool exportCalcSheet(const QString& file);
   // A diagram as shown (".png") or redrawn as vectors (".svg"); `image` is Image2 or Image3.
   bool saveDiagram(const QString& image, const QString& file);
+  // 文件 → 导出: the Word calculation book, the Excel workbook, the DXF wall section of the last
+  // calculation, refused while the inputs differ from it.
+  enum class HandOff { Docx, Xlsx, Dxf };
+  bool exportHandOff(HandOff kind, const QString& file);
 
 public slots:
   void Button1Click();
@@ -141,6 +145,8 @@ private:
   void showPictures();
   void buildDiagramMenus();
   void exportAction();
+  void buildExportMenu(QMenu* fileMenu);
+  void handOffAction(HandOff kind);
   void inputsChanged();
   void updateTitle();
   bool maybeSave();
@@ -177,6 +183,7 @@ private:
   // the ones Image2 and Image3 were drawn from (a failed run redraws only what it reached).
   std::shared_ptr<const CalcResult> lastCalc_, shown_, loadFrom_, momentFrom_;
   QAction* exportPdf_ = nullptr;
+  QMenu* exportMenu_ = nullptr; // 导出: Word, Excel, DXF (none in builds without them)
   QAction* saveLoad_ = nullptr;
   QAction* saveMoment_ = nullptr;
   QMenu* recentMenu_ = nullptr;

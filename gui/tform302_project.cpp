@@ -75,6 +75,7 @@ void TForm302::inputsChanged() {
   Image2->setEnabled(!stale);
   Image3->setEnabled(!stale);
   exportPdf_->setEnabled(lastCalc_ != nullptr); // stale: the action recalculates first
+  if (exportMenu_) exportMenu_->menuAction()->setEnabled(lastCalc_ != nullptr);
   saveLoad_->setEnabled(loadFrom_ != nullptr && !stale);
   saveMoment_->setEnabled(momentFrom_ != nullptr && !stale);
   updateUndoDesign();

@@ -1,5 +1,6 @@
 #include "paint/diagram_image.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <cmath>
 
@@ -35,4 +36,12 @@ QImage diagramImage(const DesignModel& model, Diagram which, double scale, QColo
   p.end();
   image.setDevicePixelRatio(scale);
   return image;
+}
+
+std::string diagramPngBytes(const DesignModel& model, Diagram which, double scale) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!diagramImage(model, which, scale, Qt::white, true).save(&buffer, "PNG")) return {};
+  return bytes.toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <string>
 
 #include "base/design_model.h"
 #include "report/diagrams.h"
@@ -15,6 +16,10 @@ QImage diagramImage(const DesignModel& model, Diagram which, double scale, QColo
 
 // The diagram's size in diagram pixels.
 QSize diagramSize(Diagram which, bool exported = false);
+
+// The exported diagram at `scale` as PNG bytes, for documents that embed it (the Word book).
+// Empty when it cannot be encoded.
+std::string diagramPngBytes(const DesignModel& model, Diagram which, double scale);
 
 // A PNG export's scale: pixels of the file to one diagram pixel.
 inline constexpr double kPngExportScale = 4;

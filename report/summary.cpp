@@ -41,13 +41,23 @@ std::string csvField(std::string_view text) {
   return q + "\"";
 }
 
-std::string summaryHeader() {
-  return "文件,层,M1(kNm),M2(kNm),M3(kNm),MK2(kNm),MK3(kNm),外侧As(mm2),内侧As(mm2),外侧配筋,外侧配筋面积(mm2),"
-         "内侧配筋,内侧配筋面积(mm2),外侧wmax(mm),内侧wmax(mm),状态";
+std::vector<std::string> summaryHeaderCells() {
+  return {
+      "文件",         "层",          "M1(kNm)",  "M2(kNm)",           "M3(kNm)",  "MK2(kNm)",          "MK3(kNm)",
+      "外侧As(mm2)",  "内侧As(mm2)", "外侧配筋", "外侧配筋面积(mm2)", "内侧配筋", "内侧配筋面积(mm2)", "外侧wmax(mm)",
+      "内侧wmax(mm)", "状态"};
 }
 
-std::vector<std::string> summaryRows(const std::string& file, const DesignModel& m, const DesignFigures& figures) {
-  std::vector<std::string> rows;
+std::string summaryHeader() {
+  std::string row;
+  for (const std::string& cell : summaryHeaderCells())
+    row += (row.empty() ? "" : ",") + cell;
+  return row;
+}
+
+std::vector<std::vector<std::string>> summaryCellRows(const std::string& file, const DesignModel& m,
+                                                      const DesignFigures& figures) {
+  std::vector<std::vector<std::string>> rows;
   for (int k = 1; k <= m.NSTORY; ++k) {
     const TSTORY& s = m.STORY[static_cast<std::size_t>(k)];
     const StoreyFigures& f = figures[static_cast<std::size_t>(k)];
@@ -60,25 +70,21 @@ std::vector<std::string> summaryRows(const std::string& file, const DesignModel&
       for (std::size_t i = 0; i < failed.size(); ++i)
         status += (i == 0 ? " " : "; ") + failed[i];
     }
-    const std::vector<std::string> cells = {csvField(file),
-                                            std::to_string(k),
-                                            fixed(s.M1, 2),
-                                            fixed(s.M2, 2),
-                                            fixed(s.M3, 2),
-                                            fixed(s.MK2, 2),
-                                            fixed(s.MK3, 2),
-                                            asOf(f.outer),
-                                            asOf(f.inner),
-                                            barText(s.SBOUT),
-                                            std::to_string(s.SBOUT.area),
-                                            barText(s.SBIN),
-                                            std::to_string(s.SBIN.area),
-                                            wOf(f.outer),
-                                            wOf(f.inner),
-                                            csvField(status)};
+    rows.push_back({file, std::to_string(k), fixed(s.M1, 2), fixed(s.M2, 2), fixed(s.M3, 2), fixed(s.MK2, 2),
+                    fixed(s.MK3, 2), asOf(f.outer), asOf(f.inner), barText(s.SBOUT), std::to_string(s.SBOUT.area),
+                    barText(s.SBIN), std::to_string(s.SBIN.area), wOf(f.outer), wOf(f.inner), status});
+  }
+  return rows;
+}
+
+std::vector<std::string> summaryRows(const std::string& file, const DesignModel& m, const DesignFigures& figures) {
+  std::vector<std::string> rows;
+  for (const auto& cells : summaryCellRows(file, m, figures)) {
     std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i)
-      row += (i ? "," : "") + cells[i];
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i) row += ',';
+      row += csvField(cells[i]);
+    }
     rows.push_back(row);
   }
   return rows;
@@ -105,21 +111,31 @@ std::string faceVerdict(const CodeFace& f) {
 
 } // namespace
 
-std::string codeCheckSummaryHeader() { return ",现行规范外侧,现行规范内侧,现行规范受剪,现行规范控制比值"; }
+std::vector<std::string> codeCheckSummaryHeaderCells() {
+  return {"现行规范外侧", "现行规范内侧", "现行规范受剪", "现行规范控制比值"};
+}
 
-std::string codeCheckSummaryCells(const CodeStorey& s) {
+std::string codeCheckSummaryHeader() {
+  std::string cells;
+  for (const std::string& c : codeCheckSummaryHeaderCells())
+    cells += "," + c;
+  return cells;
+}
+
+std::vector<std::string> codeCheckSummaryFields(const CodeStorey& s) {
   std::optional<double> g;
   for (const auto& r : {s.outer.governingRatio(), s.inner.governingRatio(), s.shear.ratio})
     if (r && (!g || *r > *g)) g = r;
+  return {faceVerdict(s.outer), faceVerdict(s.inner), s.shear.ok ? "ok" : "★★★", g ? fixed(*g, 3) : ""};
+}
+
+std::string codeCheckSummaryCells(const CodeStorey& s) {
   // Appended piece by piece, as in barText(): GCC 12 at -O3 warns falsely on "," + std::string&&.
-  std::string cells = ",";
-  cells += csvField(faceVerdict(s.outer));
-  cells += ',';
-  cells += csvField(faceVerdict(s.inner));
-  cells += ',';
-  cells += s.shear.ok ? "ok" : "★★★";
-  cells += ',';
-  if (g) cells += fixed(*g, 3);
+  std::string cells;
+  for (const std::string& f : codeCheckSummaryFields(s)) {
+    cells += ',';
+    cells += csvField(f);
+  }
   return cells;
 }
 

@@ -17,6 +17,11 @@ std::string summaryHeader();
 // Rows of one calculated wall, storeys 1..NSTORY.
 std::vector<std::string> summaryRows(const std::string& file, const DesignModel& model, const DesignFigures& figures);
 
+// The same rows and header as cells before quoting, for workbooks: numbers as the CSV writes them.
+std::vector<std::string> summaryHeaderCells();
+std::vector<std::vector<std::string>> summaryCellRows(const std::string& file, const DesignModel& model,
+                                                      const DesignFigures& figures);
+
 // The row of a file whose calculation stopped with an error.
 std::string summaryErrorRow(const std::string& file, const std::string& message);
 
@@ -29,3 +34,5 @@ std::string csvField(std::string_view text);
 std::string codeCheckSummaryHeader();
 std::string codeCheckSummaryCells(const CodeStorey& storey);
 std::string codeCheckSummaryEmpty();
+std::vector<std::string> codeCheckSummaryHeaderCells();
+std::vector<std::string> codeCheckSummaryFields(const CodeStorey& storey);

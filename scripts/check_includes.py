@@ -14,7 +14,7 @@ FLOORS = [
     {"design"},
     {"report"},
     {"app"},
-    {"paint"},
+    {"paint", "handoff"},
     {"gui", "cli"},
 ]
 LEVEL = {folder: i for i, floor in enumerate(FLOORS) for folder in floor}

@@ -7,7 +7,9 @@ packages=(
   qt6-base-dev qt6-translations-l10n libgl1-mesa-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei locales
+  libzip-dev libxlsxwriter-dev libdxflib-dev
   xvfb xauth poppler-utils
+  python3-docx python3-openpyxl python3-ezdxf python3-matplotlib libreoffice-writer-nogui
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix wine wine64 googletest
   emscripten

@@ -13,6 +13,9 @@
 #include "paint/diagram_image.h"
 #include "paint/painter_canvas.h"
 #include "report/diagrams.h"
+#ifdef TERVALIN_WITH_HANDOFF
+#include "handoff/docx_book.h"
+#endif
 
 namespace {
 
@@ -69,4 +72,13 @@ void writeQtExports(const ExportRequest& req, const CalcResult& calc, const std:
   if (req.loadPng) savePng(*req.loadPng, calc.model, Diagram::Load);
   if (req.momentPng) savePng(*req.momentPng, calc.model, Diagram::Moment);
   if (req.pdf) writeCalcSheet(*req.pdf, calc, projectName);
+#ifdef TERVALIN_WITH_HANDOFF
+  if (req.docx) {
+    auto picture = [&](Diagram which) {
+      const QSize size = diagramSize(which, true) * kPngExportScale;
+      return BookPicture{diagramPngBytes(calc.model, which, kPngExportScale), size.width(), size.height()};
+    };
+    writeCalcBook(*req.docx, calc, projectName, {picture(Diagram::Load), picture(Diagram::Moment)});
+  }
+#endif
 }

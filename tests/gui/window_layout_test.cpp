@@ -187,7 +187,7 @@ TEST_F(WindowTest, WindowFrameGroupsPanelsAndTexts) {
     if (!a->isSeparator()) menu << a->text();
   EXPECT_EQ(form->menuBar()->actions().first()->text(), "文件(&F)");
   EXPECT_EQ(menu, (QStringList{"新建(&N)", "打开(&O)…", "最近打开(&R)", "保存(&S)", "另存为(&A)…",
-                               "导出计算书(PDF)(&E)…", "计算书信息(&I)…", "退出(&X)"}));
+                               "导出计算书(PDF)(&E)…", "导出(&T)", "计算书信息(&I)…", "退出(&X)"}));
 }
 
 // The label beside every edit names it as the report and the messages do.
