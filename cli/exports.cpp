@@ -14,6 +14,15 @@ void writeHandoffExports(const ExportRequest& req, const CalcResult& calc) {
   if (req.dxf) writeWallSection(*req.dxf, calc);
 }
 
+void writeProjectHandoff(const ExportRequest& req,
+                         const std::vector<std::pair<std::string, const CalcResult*>>& walls) {
+  if (!req.dxf) return;
+  std::vector<DxfWall> drawing;
+  for (const auto& [name, result] : walls)
+    drawing.push_back({name, result});
+  writeWallSection(*req.dxf, drawing);
+}
+
 WorkbookExport::WorkbookExport(bool check) : book_(std::make_unique<ResultWorkbook>(check)) {}
 
 void WorkbookExport::add(const std::string& file, const std::string& wall, const CalcResult& calc, bool tables) {
@@ -28,6 +37,10 @@ class ResultWorkbook {};
 bool handoffExportsAvailable() { return false; }
 
 void writeHandoffExports(const ExportRequest& req, const CalcResult&) {
+  if (req.needsHandoff()) throw CalcError("此版本未包含 Word、Excel 和 DXF 导出");
+}
+
+void writeProjectHandoff(const ExportRequest& req, const std::vector<std::pair<std::string, const CalcResult*>>&) {
   if (req.needsHandoff()) throw CalcError("此版本未包含 Word、Excel 和 DXF 导出");
 }
 
@@ -63,9 +76,9 @@ void writeQtExports(const ExportRequest& req, const CalcResult&, const std::stri
   if (req.needsQt()) throw CalcError("此版本未包含 Qt，无法导出 PNG 或 PDF");
 }
 
-void writeQtBook(const std::filesystem::path&, const std::vector<std::pair<std::string, const CalcResult*>>&,
+void writeQtBook(const ExportRequest& req, const std::vector<std::pair<std::string, const CalcResult*>>&,
                  const std::string&) {
-  throw CalcError("此版本未包含 Qt，无法导出 PDF");
+  if (req.pdf || req.docx) throw CalcError("此版本未包含 Qt，无法导出 PDF 或 Word 计算书");
 }
 
 void writeCanvasPng(const std::filesystem::path&, int, int, const std::function<void(Canvas&)>&) {

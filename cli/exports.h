@@ -33,8 +33,11 @@ void writeQtExports(const ExportRequest& req, const CalcResult& calc, const std:
 
 // The calculation book of a project of several walls as PDF (every wall, summary and contents
 // first). Throws CalcError when this build has no Qt or the file cannot be written.
-void writeQtBook(const std::filesystem::path& pdf, const std::vector<std::pair<std::string, const CalcResult*>>& walls,
+void writeQtBook(const ExportRequest& req, const std::vector<std::pair<std::string, const CalcResult*>>& walls,
                  const std::string& projectName);
+
+// The DXF drawing of a project's walls side by side (when asked). Throws CalcError.
+void writeProjectHandoff(const ExportRequest& req, const std::vector<std::pair<std::string, const CalcResult*>>& walls);
 
 // A drawing of width × height written as PNG. Throws CalcError when this build has no Qt or the
 // file cannot be written.

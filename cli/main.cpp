@@ -283,8 +283,6 @@ int calc(const std::vector<std::string>& args) {
     runBatchJob(job, options);
     if (job.manyWalls && (exports.loadSvg || exports.momentSvg || exports.loadPng || exports.momentPng))
       return usage("the diagram files take one wall: choose it with --wall NAME");
-    if (job.manyWalls && exports.needsHandoff())
-      return usage("--docx and --dxf take one wall: choose it with --wall NAME");
     const std::optional<std::string> file = job.file ? std::optional(platform::pathToUtf8(*job.file)) : std::nullopt;
     const CalcResult& first = job.walls.front().result;
     if (!job.manyWalls) {
@@ -328,12 +326,14 @@ int calc(const std::vector<std::string>& args) {
       return 1;
     }
     if (failed) return 1;
-    if (job.manyWalls && exports.pdf) {
-      // The book of every wall: a summary and contents first, then each wall's pages.
+    if (job.manyWalls) {
+      // Every wall in one file: the PDF book (a summary and contents first), the Word book and the
+      // drawing of the walls side by side.
       std::vector<std::pair<std::string, const CalcResult*>> walls;
       for (const WallRun& w : job.walls)
         walls.emplace_back(w.name, &w.result);
-      writeQtBook(*exports.pdf, walls, job.file ? platform::pathToUtf8(job.file->filename()) : "");
+      writeQtBook(exports, walls, job.file ? platform::pathToUtf8(job.file->filename()) : "");
+      writeProjectHandoff(exports, walls);
       return 0;
     }
     if (exports.any()) {

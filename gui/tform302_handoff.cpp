@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "app/calculate.h"
 #include "base/platform.h"
 #include "gui/tform302.h"
+#include "gui/tform302_walls.h"
 #include "handoff/docx_book.h"
 #include "handoff/dxf_section.h"
 #include "handoff/xlsx_book.h"
@@ -57,33 +59,48 @@ void TForm302::buildExportMenu(QMenu* fileMenu) {
 }
 
 bool TForm302::exportHandOff(HandOff kind, const QString& file) {
-  if (!lastCalc_) return false;
-  if (resultsStale()) {
-    showError(QStringLiteral("输入已修改，计算结果与输入不符。请重新计算后再导出。"));
+  const bool many = walls_->list.size() > 1;
+  if (many ? !allWallsFresh() : !lastCalc_ || resultsStale()) {
+    if (many || lastCalc_) showError(QStringLiteral("输入已修改，计算结果与输入不符。请重新计算后再导出。"));
     return false;
   }
   try {
     const std::string project =
         projectPath_.isEmpty() || inputsModified() ? std::string() : toStd(QFileInfo(projectPath_).fileName());
     const std::filesystem::path path = platform::pathFromUtf8(toStd(file));
-    // The title block as it is now: it describes the book, not the calculation.
-    CalcResult calc = *lastCalc_;
-    for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
-      calc.inputs.*kTitleEdits[i] = titleBlock_[i];
+    // Every wall of the project (the one on show alone in a project of one), each with the title
+    // block as it is now: it describes the book, not the calculation.
+    std::vector<std::pair<std::string, CalcResult>> walls;
+    for (std::size_t w = 0; w < walls_->list.size(); ++w) {
+      if (!many && w != walls_->current) continue;
+      CalcResult calc = w == walls_->current ? *lastCalc_ : *walls_->list[w].lastCalc;
+      for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
+        calc.inputs.*kTitleEdits[i] = titleBlock_[i];
+      walls.emplace_back(walls_->list[w].name, std::move(calc));
+    }
     switch (kind) {
-    case HandOff::Docx:
-      writeCalcBook(path, calc, project, {picture(calc.model, Diagram::Load), picture(calc.model, Diagram::Moment)});
+    case HandOff::Docx: {
+      std::vector<DocxWall> book;
+      for (const auto& [name, calc] : walls)
+        book.push_back({name, &calc, {picture(calc.model, Diagram::Load), picture(calc.model, Diagram::Moment)}});
+      writeCalcBook(path, book, project);
       break;
+    }
     case HandOff::Xlsx: {
-      ResultWorkbook book(calc.check.has_value());
-      book.add(project, "", calc);
-      book.addWallTables(calc);
+      ResultWorkbook book(walls.front().second.check.has_value());
+      for (const auto& [name, calc] : walls)
+        book.add(project, many ? name : std::string(), calc);
+      if (!many) book.addWallTables(walls.front().second);
       book.write(path);
       break;
     }
-    case HandOff::Dxf:
-      writeWallSection(path, calc);
+    case HandOff::Dxf: {
+      std::vector<DxfWall> drawing;
+      for (const auto& [name, calc] : walls)
+        drawing.push_back({many ? name : std::string(), &calc});
+      writeWallSection(path, drawing);
       break;
+    }
     }
   } catch (const std::exception& e) {
     showError(QStringLiteral("无法导出 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
@@ -93,9 +110,14 @@ bool TForm302::exportHandOff(HandOff kind, const QString& file) {
 }
 
 void TForm302::handOffAction(HandOff kind) {
-  // Only ever from results that belong to the inputs shown.
-  if (resultsStale()) Button1Click();
-  if (!lastCalc_ || resultsStale()) return;
+  // Only ever from results that belong to the inputs shown: in a project, every wall's.
+  if (walls_->list.size() > 1) {
+    if (!allWallsFresh()) calculateAll();
+    if (!allWallsFresh()) return;
+  } else {
+    if (resultsStale()) Button1Click();
+    if (!lastCalc_ || resultsStale()) return;
+  }
   const HandOffKind k = kindOf(kind);
   const QString suffix = QString::fromUtf8(k.suffix);
   const QFileInfo project(inputsModified() ? QString() : projectPath_);

@@ -334,7 +334,7 @@ bool TForm302::exportCalcBook(const QString& file) {
     std::vector<BookWall> book;
     for (std::size_t i = 0; i < results.size(); ++i)
       book.push_back({walls_->list[i].name, &results[i]});
-    writeCalcBook(platform::pathFromUtf8(file.toUtf8().toStdString()), book, project);
+    writeProjectBook(platform::pathFromUtf8(file.toUtf8().toStdString()), book, project);
   } catch (const std::exception& e) {
     showError(QStringLiteral("无法导出 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));
     return false;

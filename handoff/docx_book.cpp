@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/calc_error.h"
 #include "base/platform.h"
 #include "base/textfile.h"
 #include "handoff/sheet_tables.h"
@@ -164,7 +165,9 @@ std::string picture(const std::string& rid, int id, const std::string& name, dou
          "</a:graphic></wp:inline></w:drawing></w:r>";
 }
 
-std::string bodyXml(const CalcResult& calc, const std::string& projectName, const BookPictures& pictures) {
+// One wall's part of the body; its pictures are `rid`Load / `rid`Moment, drawing ids from `id`.
+std::string wallBody(const CalcResult& calc, const std::string& projectName, const BookPictures& pictures,
+                     const std::string& rid, int id) {
   std::string b;
   const std::string program = std::string("Tervalin ") + TERVALIN_VERSION;
   b += para(run(program, {true, nullptr, 18}), {});
@@ -189,8 +192,8 @@ std::string bodyXml(const CalcResult& calc, const std::string& projectName, cons
     const double gapMm = 4;
     const double loadW = load.width, momentW = moment.width * static_cast<double>(load.height) / moment.height;
     const double scale = (kBodyMm - gapMm - 1) / (loadW + momentW); // mm per pixel of the load picture
-    b += para(picture("rIdLoad", 1, "荷载图", loadW * scale, load.height * scale) + run("  ") +
-                  picture("rIdMoment", 2, "弯矩图", momentW * scale, load.height * scale),
+    b += para(picture(rid + "Load", id, "荷载图", loadW * scale, load.height * scale) + run("  ") +
+                  picture(rid + "Moment", id + 1, "弯矩图", momentW * scale, load.height * scale),
               {nullptr, "center"});
   }
 
@@ -216,6 +219,11 @@ std::string bodyXml(const CalcResult& calc, const std::string& projectName, cons
       b += para(run(l), {"ReportLine"});
   }
 
+  return b;
+}
+
+std::string documentXml(const std::string& body) {
+  std::string b = body;
   const std::string margin = std::to_string(kTwipsPerMm10 * 3 / 2); // 15 mm
   b += "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdHeader\"/><w:footerReference w:type=\"default\" "
        "r:id=\"rIdFooter\"/><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"" +
@@ -310,7 +318,7 @@ std::string settingsXml() {
          "w:val=\"15\"/></w:compat></w:settings>";
 }
 
-std::string relationship(const char* id, const char* type, const char* target) {
+std::string relationship(const std::string& id, const char* type, const std::string& target) {
   return std::string("<Relationship Id=\"") + id +
          "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + type + "\" Target=\"" +
          target + "\"/>";
@@ -319,15 +327,39 @@ std::string relationship(const char* id, const char* type, const char* target) {
 } // namespace
 
 std::string calcBookDocx(const CalcResult& calc, const std::string& projectName, const BookPictures& pictures) {
-  const bool withPictures = !pictures.load.png.empty() && !pictures.moment.png.empty();
+  return calcBookDocx(std::vector<DocxWall>{{"", &calc, pictures}}, projectName);
+}
+
+std::string calcBookDocx(const std::vector<DocxWall>& walls, const std::string& projectName) {
+  if (walls.empty()) throw CalcError("项目中没有墙，无法生成计算书");
+  const CalcResult& calc = *walls.front().result;
+  const bool many = walls.size() > 1;
   const std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   std::string documentRels =
       std::string(kXmlDecl) + rels + relationship("rIdStyles", "styles", "styles.xml") +
       relationship("rIdSettings", "settings", "settings.xml") + relationship("rIdFonts", "fontTable", "fontTable.xml") +
       relationship("rIdHeader", "header", "header1.xml") + relationship("rIdFooter", "footer", "footer1.xml");
-  if (withPictures)
-    documentRels +=
-        relationship("rIdLoad", "image", "media/load.png") + relationship("rIdMoment", "image", "media/moment.png");
+  std::string body;
+  std::vector<ZipEntry> media;
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    const DocxWall& w = walls[i];
+    // A one-wall book keeps its part names; a project's walls are numbered.
+    const std::string tag = i == 0 ? "" : std::to_string(i + 1);
+    const std::string rid = "rId" + tag;
+    const bool withPictures = !w.pictures.load.png.empty() && !w.pictures.moment.png.empty();
+    if (withPictures) {
+      documentRels += relationship(rid + "Load", "image", "media/load" + tag + ".png") +
+                      relationship(rid + "Moment", "image", "media/moment" + tag + ".png");
+      media.push_back({"word/media/load" + tag + ".png", w.pictures.load.png, false});
+      media.push_back({"word/media/moment" + tag + ".png", w.pictures.moment.png, false});
+    }
+    if (many) {
+      if (i > 0) body += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+      body += heading("墙 " + w.name);
+    }
+    body +=
+        wallBody(*w.result, projectName, withPictures ? w.pictures : BookPictures{}, rid, static_cast<int>(2 * i + 1));
+  }
   documentRels += "</Relationships>";
 
   const std::string wml = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
@@ -363,21 +395,23 @@ std::string calcBookDocx(const CalcResult& calc, const std::string& projectName,
   std::vector<ZipEntry> parts{{"[Content_Types].xml", contentTypes},
                               {"_rels/.rels", packageRels},
                               {"docProps/core.xml", core},
-                              {"word/document.xml", bodyXml(calc, projectName, pictures)},
+                              {"word/document.xml", documentXml(body)},
                               {"word/_rels/document.xml.rels", documentRels},
                               {"word/styles.xml", stylesXml()},
                               {"word/settings.xml", settingsXml()},
                               {"word/fontTable.xml", fontTableXml()},
                               {"word/header1.xml", headerXml(projectName, calc.inputs)},
                               {"word/footer1.xml", footerXml()}};
-  if (withPictures) {
-    parts.push_back({"word/media/load.png", pictures.load.png, false});
-    parts.push_back({"word/media/moment.png", pictures.moment.png, false});
-  }
+  parts.insert(parts.end(), media.begin(), media.end());
   return zipArchive(parts);
 }
 
 void writeCalcBook(const std::filesystem::path& docx, const CalcResult& calc, const std::string& projectName,
                    const BookPictures& pictures) {
   writeFileAtomic(docx, calcBookDocx(calc, projectName, pictures));
+}
+
+void writeCalcBook(const std::filesystem::path& docx, const std::vector<DocxWall>& walls,
+                   const std::string& projectName) {
+  writeFileAtomic(docx, calcBookDocx(walls, projectName));
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/calculate.h"
 
@@ -26,3 +27,16 @@ std::string calcBookDocx(const CalcResult& calc, const std::string& projectName,
 // Written whole or not at all. Throws CalcError naming the file.
 void writeCalcBook(const std::filesystem::path& docx, const CalcResult& calc, const std::string& projectName,
                    const BookPictures& pictures);
+
+// One wall of a project's book: its name, its calculation and its pictures.
+struct DocxWall {
+  std::string name;
+  const CalcResult* result;
+  BookPictures pictures;
+};
+
+// A project of several walls as one document: each wall's part under "墙 NAME", from a new page,
+// numbered through the whole document; one wall gives the document above.
+std::string calcBookDocx(const std::vector<DocxWall>& walls, const std::string& projectName);
+void writeCalcBook(const std::filesystem::path& docx, const std::vector<DocxWall>& walls,
+                   const std::string& projectName);

@@ -119,19 +119,23 @@ class Drawing {
 public:
   Drawing(DL_Dxf& dxf, MemoryWriter& w) : dxf_(dxf), w_(w) {}
 
+  // Everything drawn from now on moves right by `dx`: a project's walls stand side by side.
+  void shift(double dx) { dx_ = dx; }
+
   void line(const char* layer, double x1, double y1, double x2, double y2) {
-    dxf_.writeLine(w_, DL_LineData(x1, y1, 0, x2, y2, 0), attrs(layer));
+    dxf_.writeLine(w_, DL_LineData(x1 + dx_, y1, 0, x2 + dx_, y2, 0), attrs(layer));
   }
   void polyline(const char* layer, const std::vector<std::pair<double, double>>& pts, bool closed) {
     dxf_.writePolyline(w_, DL_PolylineData(static_cast<int>(pts.size()), 0, 0, closed ? 1 : 0), attrs(layer));
     for (const auto& [x, y] : pts)
-      dxf_.writeVertex(w_, DL_VertexData(x, y, 0, 0));
+      dxf_.writeVertex(w_, DL_VertexData(x + dx_, y, 0, 0));
     dxf_.writePolylineEnd(w_);
   }
   // hAlign 0 left, 1 centre, 2 right; the text sits on y (its baseline).
   void text(const char* layer, double x, double y, const std::string& s, int hAlign = 0, double height = kTextHeight,
             double angle = 0) {
-    dxf_.writeText(w_, DL_TextData(x, y, 0, x, y, 0, height, 1.0, 0, hAlign, 0, s, kStyle, angle), attrs(layer));
+    dxf_.writeText(w_, DL_TextData(x + dx_, y, 0, x + dx_, y, 0, height, 1.0, 0, hAlign, 0, s, kStyle, angle),
+                   attrs(layer));
   }
   // A leader from the point on a bar to its callout text.
   void callout(double x, double y, double toX, const std::string& s) {
@@ -139,7 +143,7 @@ public:
     // The text stands on the leader at its far end.
     text(kText, toX, y + 40, s, toX < x ? 0 : 2);
     const double r = 30; // a dot at the bar
-    dxf_.writeCircle(w_, DL_CircleData(x, y, 0, r), attrs(kDims));
+    dxf_.writeCircle(w_, DL_CircleData(x + dx_, y, 0, r), attrs(kDims));
   }
   // A level mark: a small triangle pointing at y, the elevation above it.
   void level(double x, double y, const std::string& s) {
@@ -152,6 +156,7 @@ private:
   DL_Attributes attrs(const char* layer) const { return DL_Attributes(layer, 256, -1, "BYLAYER", 1.0); }
   DL_Dxf& dxf_;
   MemoryWriter& w_;
+  double dx_ = 0;
 };
 
 // Elevation in metres above the ground surface, as level marks show it.
@@ -241,7 +246,7 @@ void tables(DL_Dxf& dxf, MemoryWriter& w) {
   w.sectionEnd();
 }
 
-void entities(Drawing& d, const CalcResult& calc) {
+void entities(Drawing& d, const CalcResult& calc, const std::string& wallName) {
   const DesignModel& m = calc.model;
   const int n = std::clamp(m.NSTORY, 1, kMaxStoreys);
   auto storey = [&](int k) -> const TSTORY& { return m.STORY[static_cast<std::size_t>(k)]; };
@@ -335,7 +340,8 @@ void entities(Drawing& d, const CalcResult& calc) {
     d.callout(innerX, top - 0.62 * s.H * 1000, slabEnd - 100, "内侧竖筋 " + barText(s.SBIN));
   }
 
-  d.text(kText, soilX, std::max(0.0, -ground) + 900, "地下室侧壁配筋图", 0, kTextHeight * 2);
+  d.text(kText, soilX, std::max(0.0, -ground) + 900,
+         wallName.empty() ? std::string("地下室侧壁配筋图") : "地下室侧壁配筋图  墙 " + wallName, 0, kTextHeight * 2);
   d.text(kText, soilX, std::max(0.0, -ground) + 550,
          textf("混凝土 %s  钢筋 %s  钢筋中心至墙面 as' = %0.0f mm  单位: mm", m.CGRADE, m.SGRADE, m.ASC));
 }
@@ -362,7 +368,9 @@ void objects(MemoryWriter& w) {
 
 } // namespace
 
-std::string wallSectionDxf(const CalcResult& calc) {
+std::string wallSectionDxf(const CalcResult& calc) { return wallSectionDxf(std::vector<DxfWall>{{"", &calc}}); }
+
+std::string wallSectionDxf(const std::vector<DxfWall>& walls) {
   DL_Dxf dxf;
   MemoryWriter w;
   dxf.writeHeader(w);
@@ -378,7 +386,11 @@ std::string wallSectionDxf(const CalcResult& calc) {
   tables(dxf, w);
   w.sectionEntities();
   Drawing d(dxf, w);
-  entities(d, calc);
+  for (std::size_t i = 0; i < walls.size(); ++i) {
+    // Far enough apart that one wall's soil side and callouts never reach the next one's.
+    d.shift(static_cast<double>(i) * 16000);
+    entities(d, *walls[i].result, walls.size() > 1 ? walls[i].name : std::string());
+  }
   w.sectionEnd();
   objects(w);
   w.dxfEOF();
@@ -387,4 +399,8 @@ std::string wallSectionDxf(const CalcResult& calc) {
 
 void writeWallSection(const std::filesystem::path& dxf, const CalcResult& calc) {
   writeFileAtomic(dxf, wallSectionDxf(calc));
+}
+
+void writeWallSection(const std::filesystem::path& dxf, const std::vector<DxfWall>& walls) {
+  writeFileAtomic(dxf, wallSectionDxf(walls));
 }

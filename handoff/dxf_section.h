@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/calculate.h"
 
@@ -15,3 +16,11 @@ std::string wallSectionDxf(const CalcResult& calc);
 
 // Written whole or not at all. Throws CalcError naming the file.
 void writeWallSection(const std::filesystem::path& dxf, const CalcResult& calc);
+
+// The walls of a project side by side in one drawing, 16 m apart, each titled with its name.
+struct DxfWall {
+  std::string name;
+  const CalcResult* result;
+};
+std::string wallSectionDxf(const std::vector<DxfWall>& walls);
+void writeWallSection(const std::filesystem::path& dxf, const std::vector<DxfWall>& walls);

@@ -478,7 +478,7 @@ void writeCalcSheet(const std::filesystem::path& pdf, const CalcResult& calc, co
       pdf, [&](SheetLayout& layout) { wallPages(layout, calc, projectName); }, [&](int) { return project; });
 }
 
-void writeCalcBook(const std::filesystem::path& pdf, const std::vector<BookWall>& walls,
+void writeProjectBook(const std::filesystem::path& pdf, const std::vector<BookWall>& walls,
                    const std::string& projectName) {
   if (walls.empty()) throw CalcError("项目中没有墙，无法生成计算书");
   const QString project = projectLabel(projectName);

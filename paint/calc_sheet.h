@@ -23,5 +23,5 @@ struct BookWall {
 // table of every wall and storey (thickness, bars of both faces, the classic and the current-code
 // verdict, the governing ratio) and the contents; then each wall's pages as writeCalcSheet makes
 // them, under the wall's name, numbered through the whole book.
-void writeCalcBook(const std::filesystem::path& pdf, const std::vector<BookWall>& walls,
+void writeProjectBook(const std::filesystem::path& pdf, const std::vector<BookWall>& walls,
                    const std::string& projectName);

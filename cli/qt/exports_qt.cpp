@@ -57,13 +57,29 @@ void writeCanvasPng(const std::filesystem::path& file, int width, int height,
 
 bool qtExportsAvailable() { return true; }
 
-void writeQtBook(const std::filesystem::path& pdf, const std::vector<std::pair<std::string, const CalcResult*>>& walls,
+void writeQtBook(const ExportRequest& req, const std::vector<std::pair<std::string, const CalcResult*>>& walls,
                  const std::string& projectName) {
+  if (!req.pdf && !req.docx) return;
   ensureGuiApplication();
-  std::vector<BookWall> book;
-  for (const auto& [name, result] : walls)
-    book.push_back({name, result});
-  writeCalcBook(pdf, book, projectName);
+  if (req.pdf) {
+    std::vector<BookWall> book;
+    for (const auto& [name, result] : walls)
+      book.push_back({name, result});
+    writeProjectBook(*req.pdf, book, projectName);
+  }
+#ifdef TERVALIN_WITH_HANDOFF
+  if (req.docx) {
+    std::vector<DocxWall> book;
+    for (const auto& [name, result] : walls) {
+      auto picture = [&](Diagram which) {
+        const QSize size = diagramSize(which, true) * kPngExportScale;
+        return BookPicture{diagramPngBytes(result->model, which, kPngExportScale), size.width(), size.height()};
+      };
+      book.push_back({name, result, {picture(Diagram::Load), picture(Diagram::Moment)}});
+    }
+    writeCalcBook(*req.docx, book, projectName);
+  }
+#endif
 }
 
 void writeQtExports(const ExportRequest& req, const CalcResult& calc, const std::string& projectName) {

@@ -220,7 +220,7 @@ TEST_F(WindowTest, CalculationBookOfAProjectListsEveryWallAndPointsAtItsPages) {
   for (std::size_t i = 0; i < results.size(); ++i)
     book.push_back({project.walls[i].name, &results[i]});
   const QString pdf = workPath("book.pdf");
-  writeCalcBook(pdf.toStdString(), book, "basement-three-walls.twall");
+  writeProjectBook(pdf.toStdString(), book, "basement-three-walls.twall");
   ASSERT_TRUE(contents(pdf).startsWith("%PDF"));
 
   if (!have("pdfinfo") || !have("pdftotext")) GTEST_SKIP() << "pdfinfo/pdftotext (poppler-utils) not installed";

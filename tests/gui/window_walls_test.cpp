@@ -104,6 +104,14 @@ TEST_F(WindowTest, CalculateAllCalculatesEveryWallAndCountsTheFailures) {
   trigger(*form, "Action_ExportPdf");
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_TRUE(QFile::exists(workPath("book.pdf")));
+  // Word and DXF hold every wall too.
+  EXPECT_TRUE(form->exportHandOff(TForm302::HandOff::Docx, workPath("book.docx")));
+  EXPECT_TRUE(form->exportHandOff(TForm302::HandOff::Dxf, workPath("walls.dxf")));
+  QFile dxf(workPath("walls.dxf"));
+  ASSERT_TRUE(dxf.open(QIODevice::ReadOnly));
+  const QByteArray drawing = dxf.readAll();
+  EXPECT_NE(drawing.indexOf("WQ3"), -1);
+  EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(WindowTest, EditingAWallNotOnShowIsAskedAboutAndSavedWithTheRest) {

@@ -86,4 +86,14 @@ if pdf.exists() and shutil.which("pdftotext") and shutil.which("pdfinfo"):
     squeezed = "".join(text.split())  # pdftotext drops the spaces between Chinese and digits
     run.check(f"第{pages}页共{pages}页" in squeezed, "the last page does not say 第 n 页 共 n 页")
     run.check("WQ-1" in text and "地下室侧壁计算书" in text, "title missing from the PDF")
+
+# A project of several walls: one document, each wall from a new page under its name, in order,
+# with its own two pictures.
+three = run.dir / "three.docx"
+run.cli_run(run.example("basement-three-walls.twall"), "--docx", three)
+many = docx.Document(str(three))
+heads = [p.text for p in many.paragraphs if p.text.startswith("墙 ")]
+run.check(heads == ["墙 WQ1", "墙 WQ2", "墙 WQ3"], f"wall headings {heads}")
+run.check(len(many.inline_shapes) == 6, f"{len(many.inline_shapes)} pictures for three walls")
+run.check(sum(1 for p in many.paragraphs if p.text == "地下室侧壁计算：") == 3, "not every wall's report")
 run.finish()

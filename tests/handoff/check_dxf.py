@@ -63,4 +63,15 @@ marks = [e for e in msp.query("LINE") if e.dxf.layer == "标注" and e.dxf.end.x
 ys = sorted(round(e.dxf.start.y, 3) for e in marks)
 run.check(-z1 in ys and -(z1 + z2) in ys, f"ground / water lines at {ys}")
 run.check("室外地面 ±0.000" in texts and any(t.startswith("地下水位 -") for t in texts), f"level texts {texts[:10]}")
+
+# A project's walls side by side in one drawing, each under its name, the audit still clean.
+three = run.dir / "three.dxf"
+run.cli_run(run.example("basement-three-walls.twall"), "--dxf", three)
+many = ezdxf.readfile(str(three))
+audit = many.audit()
+run.check(not audit.has_errors and not audit.has_fixes, "audit of the project's drawing")
+titles = [t.dxf.text for t in many.modelspace().query("TEXT") if t.dxf.text.startswith("地下室侧壁配筋图")]
+run.check(titles == [f"地下室侧壁配筋图  墙 WQ{i}" for i in (1, 2, 3)], f"titles {titles}")
+outlines = [e for e in many.modelspace().query("LWPOLYLINE POLYLINE") if e.dxf.layer == "墙体" and e.is_closed]
+run.check(len(outlines) == 3, f"{len(outlines)} wall outlines for three walls")
 run.finish()
