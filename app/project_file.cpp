@@ -39,6 +39,19 @@ constexpr TextKey kScalarTexts[] = {
     {"title_approver", &WindowInputs::EditApprover},   {"title_date", &WindowInputs::EditDate},
 };
 
+// The current-code check's further inputs, written after those above; then its check box
+// "tall_building_code".
+constexpr TextKey kCheckTexts[] = {
+    {"k0_code", &WindowInputs::EditK0Code},
+    {"water_depth_code_mm", &WindowInputs::EditWaterCode},
+    {"gamma0_code", &WindowInputs::EditGamma0Code},
+    {"cover_out_code_mm", &WindowInputs::EditCoverOutCode},
+    {"cover_in_code_mm", &WindowInputs::EditCoverInCode},
+    {"h_bars_code", &WindowInputs::EditHBarsCode},
+    {"wlim_out_code_mm", &WindowInputs::EditWlimOutCode},
+    {"wlim_in_code_mm", &WindowInputs::EditWlimInCode},
+};
+
 struct StoreyKeys {
   const char* key;
   const std::array<std::string WindowInputs::*, 4>* members;
@@ -194,6 +207,12 @@ WindowInputs projectFromJson(const std::string& text) {
       in.*k.member = textOf(*v, k.key);
     }
   }
+  for (const auto& k : kCheckTexts)
+    if (const ReadJson* v = field(j, k.key)) in.*k.member = textOf(*v, k.key);
+  if (const ReadJson* v = field(j, "tall_building_code")) {
+    if (!v->is_boolean()) bad("tall_building_code", "应为 true 或 false");
+    in.CheckTallCode = v->get<bool>();
+  }
   if (const ReadJson* st = field(j, "storey")) {
     if (!st->is_array()) bad("storey", "应为数组");
     if (st->size() > 4) bad("storey", "最多 4 层，实际 " + std::to_string(st->size()));
@@ -220,6 +239,9 @@ std::string projectToJson(const WindowInputs& in) {
   j["base_fix"] = in.ComboBox10;
   for (const auto& k : kScalarTexts)
     j[k.key] = in.*k.member;
+  for (const auto& k : kCheckTexts)
+    j[k.key] = in.*k.member;
+  j["tall_building_code"] = in.CheckTallCode;
   json st = json::array();
   for (std::size_t i = 0; i < 4; ++i) {
     json s = json::object();

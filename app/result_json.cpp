@@ -46,9 +46,25 @@ json classicFace(const FaceFigures& f, const tsb& bars) {
   return j;
 }
 
-json codeFace(const CodeFace& f, const CodeCheck& c, double wlim) {
+json loadsJson(const std::vector<LoadSegment>& loads, const TSTORY& st) {
+  json a = json::array();
+  for (const LoadSegment& g : loads)
+    a.push_back(json{{"z1", st.ZTOP + g.a * st.H}, {"z2", st.ZTOP + g.b * st.H}, {"p1", g.p1}, {"p2", g.p2}});
+  return a;
+}
+
+json codeFace(const CodeFace& f, const CodeCheck& c, double wlim, double H) {
   json j = json::object();
   j["reached"] = f.reached;
+  j["tension"] = f.tension;
+  j["Md_section"] = f.section >= 0 ? json(codeSectionName(f.section, H)) : json(nullptr);
+  j["Md_section_index"] = f.section >= 0 ? json(f.section) : json(nullptr);
+  j["Mq_section"] = f.sectionQ >= 0 ? json(codeSectionName(f.sectionQ, H)) : json(nullptr);
+  j["c"] = f.c;
+  j["c_min"] = f.cMin;
+  j["cover_ok"] = f.coverOk;
+  j["a"] = f.a;
+  j["h0"] = f.h0;
   j["bars"] = f.reached ? json(barText(f.bars)) : json(nullptr);
   j["As"] = f.reached ? json(f.bars.area) : json(nullptr);
   j["K"] = f.K;
@@ -69,9 +85,12 @@ json codeFace(const CodeFace& f, const CodeCheck& c, double wlim) {
   j["psi"] = opt(f.psi);
   j["cs"] = f.cs;
   j["w"] = opt(f.w);
+  j["deq"] = f.deq;
   j["w_lim"] = wlim;
   j["ratio_w"] = opt(f.wRatio);
   j["crack_ok"] = f.crackOk;
+  j["dist_min"] = f.tension ? json(nullptr) : json(f.distMin);
+  j["dist_ok"] = f.tension ? json(nullptr) : json(f.distOk);
   j["ratio"] = opt(f.governingRatio());
   j["ok"] = f.ok;
   return j;
@@ -134,15 +153,27 @@ json resultDocument(const std::optional<std::string>& file, const CalcResult& ru
         const CodeStorey& cs = run.check->storeys[i - 1];
         json cc = json::object();
         cc["h0"] = cs.h0;
-        cc["outer"] = codeFace(cs.outer, *run.check, m.WLIM);
-        cc["inner"] = codeFace(cs.inner, *run.check, m.WLIM);
+        cc["loads_design"] = loadsJson(cs.loadsDesign, st);
+        cc["loads_quasi"] = loadsJson(cs.loadsQuasi, st);
+        cc["outer"] = codeFace(cs.outer, *run.check, cs.outer.wLim, st.H);
+        cc["inner"] = codeFace(cs.inner, *run.check, cs.inner.wLim, st.H);
         json sh = json::object();
         sh["V"] = cs.shear.V;
+        sh["h0"] = cs.shear.h0;
         sh["beta_h"] = cs.shear.Vc ? json(cs.shear.betaH) : json(nullptr);
         sh["Vc"] = opt(cs.shear.Vc);
         sh["ratio"] = opt(cs.shear.ratio);
         sh["ok"] = cs.shear.ok;
         cc["shear"] = std::move(sh);
+        json d = json::object();
+        d["rho_h"] = cs.dist.rhoH;
+        d["rho_h_min"] = cs.dist.rhoHMin;
+        d["s_max_h"] = cs.dist.sMaxH;
+        d["h_ok"] = cs.dist.hOk;
+        d["rho_v"] = cs.dist.vChecked ? json(cs.dist.rhoV) : json(nullptr);
+        d["rho_v_min"] = cs.dist.vChecked ? json(cs.dist.rhoVMin) : json(nullptr);
+        d["v_ok"] = cs.dist.vOk;
+        cc["distribution"] = std::move(d);
         cc["thin_wall_note"] = cs.thinWall;
         s["current_code"] = std::move(cc);
       } else {
@@ -169,11 +200,24 @@ json resultDocument(const std::optional<std::string>& file, const CalcResult& ru
     cc["psi_q"] = c.inputs.psiQ;
     cc["gamma_g"] = c.inputs.gammaG;
     cc["gamma_q"] = c.inputs.gammaQ;
+    cc["K0"] = c.inputs.K0;
+    cc["water_depth"] = c.waterDepth;
+    cc["gamma_0"] = c.inputs.gamma0;
+    cc["c_out"] = c.inputs.coverOut;
+    cc["c_in"] = c.inputs.coverIn.value_or(minimumCover(c.materials.grade, false));
+    cc["h_bars"] = barText(c.inputs.hBars);
+    cc["w_lim_out"] = c.inputs.wlimOut;
+    cc["w_lim_in"] = c.inputs.wlimIn;
+    cc["tall_building"] = c.inputs.tall;
+    cc["nu"] = c.materials.nu;
+    cc["buried_depth"] = c.buriedDepth;
+    cc["impermeability"] = c.impermeability;
     cc["ftk"] = c.materials.ftk;
     cc["Es"] = c.materials.Es;
     cc["alpha1"] = c.materials.alpha1;
     cc["xi_b"] = c.materials.xiB;
     cc["failures"] = c.failures();
+    cc["verdict"] = codeCheckVerdict(c);
     cc["notes"] = codeCheckNotes(c, m);
     cc["differences"] = codeCheckDifferences(c, m);
     j["current_code"] = std::move(cc);

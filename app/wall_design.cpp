@@ -3,18 +3,25 @@
 #include "app/calculate.h"
 #include "app/code_check_run.h"
 #include "base/calc_error.h"
+#include "base/textfmt.h"
 #include "design/code_check.h"
 #include "runsap/tform400.h"
 
 namespace {
 
 // What the current code says of a face once it has `bars`; the shear goes with the outer face.
+// Covers and the horizontal bars are inputs no vertical bar mends: designWallBars names them.
 FaceCheck codeVerdict(const CodeStorey& s, bool outer) {
   const CodeFace& f = outer ? s.outer : s.inner;
-  if (!f.AsReq) return FaceCheck::CodeOverReinforced; // only a thicker wall helps
-  if (!f.flexureOk) return FaceCheck::CodeArea;
-  if (!f.crackOk) return FaceCheck::CodeCrack;
-  if (!f.xiOk) return FaceCheck::CodeXi;
+  if (f.tension) {
+    if (!f.AsReq) return FaceCheck::CodeOverReinforced; // only a thicker wall helps
+    if (!f.flexureOk) return FaceCheck::CodeArea;
+    if (!f.crackOk) return FaceCheck::CodeCrack;
+    if (!f.xiOk) return FaceCheck::CodeXi;
+  } else if (!f.distOk) {
+    return FaceCheck::CodeDistribution;
+  }
+  if (!s.dist.vOk) return FaceCheck::CodeDistribution;
   if (outer && !s.shear.ok) return FaceCheck::CodeShear;
   return FaceCheck::None;
 }
@@ -87,9 +94,22 @@ std::string failureMessage(int storey, bool outer, const FaceChoice& f) {
 }
 } // namespace
 
+std::vector<tsb> filteredRows(const std::vector<tsb>& rows, const BarFilter& f) {
+  std::vector<tsb> out;
+  for (const tsb& r : rows)
+    if (r.dim >= f.minDia && r.spacing >= f.spacingMin && r.spacing <= f.spacingMax) out.push_back(r);
+  if (out.empty()) {
+    throw CalcError("钢筋表中没有直径不小于 " + std::to_string(f.minDia) + " mm、间距在 " +
+                    std::to_string(f.spacingMin) + " ~ " + std::to_string(f.spacingMax) + " mm 之间的配筋");
+  }
+  return out;
+}
+
+BarFilter defaultBarFilter(CodeMode mode) { return mode == CodeMode::Current ? BarFilter{12, 100, 200} : BarFilter{}; }
+
 WallDesign designWallBars(WindowInputs& inputs, const std::vector<std::string>& barTable, CodeMode mode,
-                          TForm400& solver) {
-  const std::vector<tsb> rows = barTableRows(barTable);
+                          TForm400& solver, const std::optional<BarFilter>& filter) {
+  const std::vector<tsb> rows = filteredRows(barTableRows(barTable), filter.value_or(defaultBarFilter(mode)));
   DesignModel model;
   model.REBAR_LIST = barTable;
   WallDesign out;
@@ -112,6 +132,29 @@ WallDesign designWallBars(WindowInputs& inputs, const std::vector<std::string>& 
                                      " mm 时，每层每侧都有能通过验算的配筋。"
                                : "墙体对此钢筋表过薄：各层统一墙厚直到 " + std::to_string(kMaxSearchThickness) +
                                      " mm 也找不到能通过验算的配筋。");
+  }
+
+  if (mode == CodeMode::Current) {
+    // What no vertical bar mends: the covers and the horizontal bars are the check's own inputs.
+    const CodeCheckInputs check = readCodeCheckInputs(inputs);
+    const CodeMaterials mat = codeMaterials(model.CGRADE, model.SGRADE, model.FY);
+    for (const bool outer : {true, false}) {
+      const double c = outer ? check.coverOut : check.coverIn.value_or(minimumCover(mat.grade, false));
+      const double least = minimumCover(mat.grade, outer);
+      if (!meets(c, least)) {
+        out.messages.push_back(std::string(outer ? "迎土面" : "背土面") + "保护层 " + fixedNumber(c, 0) + " mm 小于 " +
+                               fixedNumber(least, 0) + " mm (GB 50010 8.2.1)：配筋不能满足，须加大保护层厚度。");
+      }
+    }
+    for (int k = 1; k <= model.NSTORY; ++k) {
+      const CodeDistribution d = horizontalDistribution(model.STORY[static_cast<std::size_t>(k)].T, check);
+      if (!d.hOk) {
+        out.messages.push_back("地下室(" + std::to_string(k) + ")层：水平分布筋 " + barText(check.hBars) +
+                               " 不满足分布钢筋要求（两侧合计 ρ = " + fixedNumber(d.rhoH, 3) + "% < " +
+                               fixedNumber(d.rhoHMin, 2) + "%，或 d < 8 mm、间距 > " + std::to_string(d.sMaxH) +
+                               " mm）：竖向配筋不能满足，须加大水平分布筋。");
+      }
+    }
   }
 
   for (int k = 1; k <= out.choice.NSTORY; ++k) {

@@ -32,8 +32,17 @@ struct WallDesign {
   std::vector<std::string> messages; // plain words for the user; empty when every face passes
 };
 
-// 配筋设计: chooses the bars, writes them into the bar edits of the storeys in use and sets the
-// bar mode to 手动, so that the next calculation reports them. `inputs` changes only on success.
-// Throws CalcError.
+// Rows of the bar table the design may use: diameter at least minDia, spacing within
+// [spacingMin, spacingMax] (mm).
+struct BarFilter {
+  int minDia = 0;
+  int spacingMin = 0, spacingMax = 1000000;
+};
+// Current mode: d ≥ 12 at 100 to 200 mm; classic mode: the whole table.
+BarFilter defaultBarFilter(CodeMode mode);
+
+// 配筋设计: chooses the bars from the rows `filter` lets through (the mode's default without it), writes them into the
+// bar edits of the storeys in use and sets the bar mode to 手动, so that the next calculation reports them. `inputs`
+// changes only on success. Throws CalcError.
 WallDesign designWallBars(WindowInputs& inputs, const std::vector<std::string>& barTable, CodeMode mode,
-                          TForm400& solver);
+                          TForm400& solver, const std::optional<BarFilter>& filter = std::nullopt);

@@ -43,6 +43,20 @@ const std::array<EditField, 38> kEditFields{{
     {"Edit31", &W::Edit31, "活载系数γQ"},
 }};
 
+const std::array<CodeCheckEdit, 11> kCodeCheckEdits{{
+    {"EditPsiQ", &W::EditPsiQ, "准永久值系数 ψq"},
+    {"EditGammaGCode", &W::EditGammaGCode, "现行规范恒载分项系数 γG"},
+    {"EditGammaQCode", &W::EditGammaQCode, "现行规范活载分项系数 γQ"},
+    {"EditK0Code", &W::EditK0Code, "静止土压力系数 K0"},
+    {"EditWaterCode", &W::EditWaterCode, "设计水位埋深(mm)"},
+    {"EditGamma0Code", &W::EditGamma0Code, "结构重要性系数 γ0"},
+    {"EditCoverOutCode", &W::EditCoverOutCode, "迎土面保护层厚度(mm)"},
+    {"EditCoverInCode", &W::EditCoverInCode, "背土面保护层厚度(mm)"},
+    {"EditHBarsCode", &W::EditHBarsCode, "水平分布筋"},
+    {"EditWlimOutCode", &W::EditWlimOutCode, "迎土面裂缝宽度限值(mm)"},
+    {"EditWlimInCode", &W::EditWlimInCode, "背土面裂缝宽度限值(mm)"},
+}};
+
 const std::array<ComboField, 8> kComboFields{{
     {"ComboBox9", &W::ComboBox9, 2},
     {"ComboBox1", &W::ComboBox1, 4},

@@ -44,6 +44,13 @@ struct WindowInputs {
 
   // Current-code check, edits of its dialog: ψq of the surcharge, γG and γQ of GB 55001-2021.
   std::string EditPsiQ = "0.5", EditGammaGCode = "1.3", EditGammaQCode = "1.5";
+  // K0 of soil and surcharges; design water table below the ground (mm, empty: z2); γ0.
+  std::string EditK0Code = "0.5", EditWaterCode, EditGamma0Code = "1.0";
+  // Covers (mm) of the soil face and the inner face (empty: GB 50010 8.2.1's minimum), the
+  // horizontal bars of each face, crack limits (mm) of the soil face and the inner face.
+  std::string EditCoverOutCode = "50", EditCoverInCode, EditHBarsCode = "d12@150";
+  std::string EditWlimOutCode = "0.20", EditWlimInCode = "0.30";
+  bool CheckTallCode = false; // 高层建筑: distribution steel of JGJ 3-2010 12.2.5
 
   // Title block of the calculation sheet, edits of its dialog: 工程名称, 构件编号, 设计, 校对, 审核, 日期.
   // They describe the sheet, not the wall: no calculation reads them.
@@ -103,6 +110,14 @@ inline constexpr std::array<std::string WindowInputs::*, 4> kOuterFactorEdits{
     &WindowInputs::Edit19, &WindowInputs::Edit20, &WindowInputs::Edit21, &WindowInputs::Edit22};
 inline constexpr std::array<std::string WindowInputs::*, 4> kInnerFactorEdits{
     &WindowInputs::Edit38, &WindowInputs::Edit39, &WindowInputs::Edit40, &WindowInputs::Edit41};
+
+// The check's edits with the labels its messages name, in the order of its dialog.
+struct CodeCheckEdit {
+  const char* name;
+  std::string WindowInputs::*member;
+  const char* label;
+};
+extern const std::array<CodeCheckEdit, 11> kCodeCheckEdits;
 
 // The label and the object name of an edit ("" when unknown).
 const char* editLabel(std::string WindowInputs::*member);

@@ -23,7 +23,7 @@ void BM_CodeCheckPassesDefaultWall(benchmark::State& state) {
   TForm400 solver(dir);
   for (auto _ : state) {
     const CodePasses p = runCodeCheckPasses(m, solver, CodeCheckInputs{});
-    benchmark::DoNotOptimize(p.quasi[4].M2);
+    benchmark::DoNotOptimize(p.quasi[4].MX[10]);
   }
 }
 BENCHMARK(BM_CodeCheckPassesDefaultWall)->Unit(benchmark::kMicrosecond);

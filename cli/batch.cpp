@@ -34,6 +34,7 @@ void runBatchJob(BatchJob& job, const CalcOptions& options) {
     ProjectWall& w = project.walls[i];
     for (const auto& [member, text] : job.overrides)
       w.inputs.*member = text;
+    if (job.tallOverride) w.inputs.CheckTallCode = *job.tallOverride;
     // Numbered, not named: a wall's name is the user's text, never part of a path.
     if (options.exchangeDir && job.manyWalls) own.exchangeDir = *options.exchangeDir / std::to_string(i + 1);
     job.walls.push_back({w.name, calculate(w.inputs, own)});

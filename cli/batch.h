@@ -23,6 +23,7 @@ struct WallRun {
 struct BatchJob {
   std::optional<std::filesystem::path> file;                                  // none: the window's defaults
   std::vector<std::pair<std::string WindowInputs::*, std::string>> overrides; // applied after the file is read
+  std::optional<bool> tallOverride;                                           // 高层建筑 of the check, likewise
   std::optional<std::string> wall;                                            // only this wall
   bool codeCheck = false;
   bool manyWalls = false;     // the file holds more than one wall

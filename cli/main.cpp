@@ -36,7 +36,9 @@ constexpr const char* kUsage =
     "       tervalin-cli calc [FILE.twall ...] [--wall NAME] [--bars FILE] [--exchange DIR] [--summary OUT.csv]\n"
     "                         [-j N] [--pdf OUT.pdf] [--load-svg F] [--moment-svg F]\n"
     "                         [--load-png F] [--moment-png F] [--check] [--json OUT|-]\n"
-    "                         [--psi-q V] [--gamma-g-code V] [--gamma-q-code V]\n"
+    "                         [--psi-q V] [--gamma-g-code V] [--gamma-q-code V] [--gamma0 V]\n"
+    "                         [--k0 V] [--water-depth-code MM] [--cover-out MM] [--cover-in MM]\n"
+    "                         [--h-bars dD@S] [--wlim-out MM] [--wlim-in MM] [--tall]\n"
     "                         [--docx OUT.docx] [--xlsx OUT.xlsx] [--dxf OUT.dxf]\n"
     "\n"
     "solve  runs the frame solver on DIR/input.txt and writes DIR/output.txt (DIR: .); models of\n"
@@ -61,6 +63,17 @@ constexpr const char* kUsage =
     "  --psi-q V, --gamma-g-code V, --gamma-q-code V\n"
     "                   inputs of the check: quasi-permanent factor of the surcharge (0.5) and the\n"
     "                   design load factors (1.3, 1.5); they override the project file\n"
+    "  --gamma0 V       structural importance factor γ0 on Md and V (1.0; 1.1 for 安全等级一级)\n"
+    "  --k0 V           earth pressure coefficient of the check, soil and surcharge (0.5 = 1 − sin 30°)\n"
+    "  --water-depth-code MM\n"
+    "                   design water table below the ground, mm (default: z2)\n"
+    "  --cover-out MM, --cover-in MM\n"
+    "                   covers of the soil face (50) and the inner face (GB 50010 8.2.1: 20, 25\n"
+    "                   for C25 and below), to the horizontal bars\n"
+    "  --h-bars dD@S    horizontal bars of each face, outside the vertical ones (d12@150)\n"
+    "  --wlim-out MM, --wlim-in MM\n"
+    "                   crack width limits of the soil face (0.20) and the inner face (0.30)\n"
+    "  --tall           高层建筑: distribution steel of JGJ 3-2010 12.2.5 (0.30 %, spacing 150)\n"
     "  --json F         every figure of the run, classic and current-code, as JSON (one file\n"
     "                   only; - for standard output, which then holds the JSON alone)\n"
     "  --docx F         calculation book for Word (one file only; builds with Qt)\n"
@@ -70,14 +83,16 @@ constexpr const char* kUsage =
     "  --dxf F          the wall section with its vertical bars, in mm (one file only)\n"
     "\n"
     "usage: tervalin-cli design [FILE.twall] [--wall NAME] [--code classic|current] [-o OUT.twall]\n"
-    "                           [--check] [--bars FILE]\n"
+    "                           [--check] [--bars FILE] [--min-dia D] [--spacing A:B]\n"
     "       tervalin-cli explore [FILE.twall] [--wall NAME] --thickness FROM:TO:STEP [--per-storey]\n"
     "                            [--code classic|current] [--price-concrete 600] [--price-steel 5000]\n"
     "                            [--csv OUT.csv] [--plot OUT.svg|OUT.png] [-j N] [--bars FILE]\n"
     "\n"
     "design   chooses for every storey and face the lightest bars of the table that pass every\n"
     "         check, types them into the bar edits (bar mode 手动), calculates again and prints\n"
-    "         the report; -o writes the project with these bars (nothing is written without it)\n"
+    "         the report; -o writes the project with these bars (nothing is written without it);\n"
+    "         --min-dia and --spacing (mm) limit the rows tried (current code: 12 and 100:200,\n"
+    "         classic: the whole table)\n"
     "explore  runs design for every wall thickness of the range (all storeys alike; with\n"
     "         --per-storey each storey its own, never thinner than the one above) and lists\n"
     "         concrete, steel and cost per metre of wall, passing walls first, cheapest first\n";
@@ -195,6 +210,7 @@ int calc(const std::vector<std::string>& args) {
   std::optional<fs::path> bars, exchange, summary, jsonOut, xlsx;
   bool check = false;
   std::optional<std::string> wall;
+  std::optional<bool> tall;
   std::vector<std::pair<std::string WindowInputs::*, std::string>> checkInputs;
   ExportRequest exports;
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
@@ -221,6 +237,14 @@ int calc(const std::vector<std::string>& args) {
     if (a == "--psi-q") checkInput = &WindowInputs::EditPsiQ;
     if (a == "--gamma-g-code") checkInput = &WindowInputs::EditGammaGCode;
     if (a == "--gamma-q-code") checkInput = &WindowInputs::EditGammaQCode;
+    if (a == "--gamma0") checkInput = &WindowInputs::EditGamma0Code;
+    if (a == "--k0") checkInput = &WindowInputs::EditK0Code;
+    if (a == "--water-depth-code") checkInput = &WindowInputs::EditWaterCode;
+    if (a == "--cover-out") checkInput = &WindowInputs::EditCoverOutCode;
+    if (a == "--cover-in") checkInput = &WindowInputs::EditCoverInCode;
+    if (a == "--h-bars") checkInput = &WindowInputs::EditHBarsCode;
+    if (a == "--wlim-out") checkInput = &WindowInputs::EditWlimOutCode;
+    if (a == "--wlim-in") checkInput = &WindowInputs::EditWlimInCode;
     if (target != nullptr) {
       const auto v = value();
       if (!v) return usage(a + " needs a value");
@@ -234,6 +258,8 @@ int calc(const std::vector<std::string>& args) {
     } else if (a == "--wall") {
       wall = value();
       if (!wall) return usage("--wall needs the name of a wall");
+    } else if (a == "--tall") {
+      tall = true;
     } else if (a == "-j") {
       const auto v = value();
       const auto n = v ? parseThreadCount(*v) : std::nullopt;
@@ -271,6 +297,7 @@ int calc(const std::vector<std::string>& args) {
     if (!files.empty()) job.file = files[i];
     job.wall = wall;
     job.overrides = checkInputs;
+    job.tallOverride = tall;
     // The workbook of one wall has a sheet for the check.
     job.codeCheck = check || jsonOut.has_value() || (xlsx && files.size() <= 1);
   };

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/calculate.h"
@@ -32,6 +34,8 @@ struct Parsed {
   std::optional<std::string> wall;
   std::optional<std::string> thickness;
   CodeMode mode = CodeMode::Classic;
+  std::optional<int> minDia;
+  std::optional<std::pair<int, int>> spacing;
   bool check = false, perStorey = false;
   double priceConcrete = 600, priceSteel = 5000;
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
@@ -71,6 +75,21 @@ std::optional<std::string> parse(const std::vector<std::string>& args, bool stud
       p.mode = *v == "current" ? CodeMode::Current : CodeMode::Classic;
     } else if (!study && a == "--check") {
       p.check = true;
+    } else if (!study && a == "--min-dia") {
+      const auto v = value();
+      const auto x = v ? number(*v) : std::nullopt;
+      if (!x || *x < 1 || *x > 100 || *x != static_cast<int>(*x)) return "--min-dia needs a bar diameter in mm";
+      p.minDia = static_cast<int>(*x);
+    } else if (!study && a == "--spacing") {
+      const auto v = value();
+      const auto colon = v ? v->find(':') : std::string::npos;
+      const auto lo = colon != std::string::npos ? number(v->substr(0, colon)) : std::nullopt;
+      const auto hi = colon != std::string::npos ? number(v->substr(colon + 1)) : std::nullopt;
+      if (!lo || !hi || *lo < 1 || *hi < *lo || *hi > 1000 || *lo != static_cast<int>(*lo) ||
+          *hi != static_cast<int>(*hi)) {
+        return "--spacing needs A:B, the smallest and largest bar spacing in mm";
+      }
+      p.spacing = std::pair(static_cast<int>(*lo), static_cast<int>(*hi));
     } else if (study && a == "--per-storey") {
       p.perStorey = true;
     } else if (study && a == "--thickness") {
@@ -141,9 +160,15 @@ int designCommand(const std::vector<std::string>& args) {
   const auto table = std::make_shared<const std::vector<std::string>>(barTable(p.bars));
   Project project = projectWalls(p);
   TForm400 solver{Exchange(), [](const std::string& m) { std::cerr << m << "\n"; }};
+  std::optional<BarFilter> filter;
+  if (p.minDia || p.spacing) {
+    filter = defaultBarFilter(p.mode);
+    if (p.minDia) filter->minDia = *p.minDia;
+    if (p.spacing) std::tie(filter->spacingMin, filter->spacingMax) = *p.spacing;
+  }
   const int status = eachWall(p, project, [&](ProjectWall& wall) {
     WindowInputs& inputs = wall.inputs;
-    const WallDesign design = designWallBars(inputs, *table, p.mode, solver);
+    const WallDesign design = designWallBars(inputs, *table, p.mode, solver, filter);
 
     // The final calculation with the chosen bars typed in: its report is the result.
     CalcOptions options;

@@ -29,6 +29,8 @@ const char* faceCheckName(FaceCheck check) {
     return "现行规范裂缝宽度超限";
   case FaceCheck::CodeShear:
     return "现行规范受剪承载力不足";
+  case FaceCheck::CodeDistribution:
+    return "现行规范竖向分布钢筋不足";
   }
   return "";
 }

@@ -23,6 +23,7 @@ enum class FaceCheck {
   CodeOverReinforced, // current code: no compression depth for its design moment
   CodeCrack,          // current code: crack width under the quasi-permanent moment
   CodeShear,          // current code: shear of the slab without stirrups
+  CodeDistribution,   // current code: vertical bars below the distribution minimum or too far apart
 };
 
 // The check's name for messages ("" for None).

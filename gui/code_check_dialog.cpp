@@ -1,7 +1,10 @@
 #include "gui/code_check_dialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,16 +19,46 @@ CodeCheckDialog::CodeCheckDialog(QWidget* parent) : QDialog(parent) {
   setModal(false);
   setAttribute(Qt::WA_QuitOnClose, false); // closing the main window ends the program
   const WindowInputs defaults;
-  auto* form = new QFormLayout;
-  auto edit = [&](const char* name, const std::string& text, const QString& label) {
+  // Three groups side by side; each label names the default and the clause behind it.
+  auto* groups = new QHBoxLayout;
+  auto group = [&](const QString& title) {
+    auto* box = new QGroupBox(title, this);
+    auto* form = new QFormLayout(box);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    groups->addWidget(box);
+    return form;
+  };
+  auto edit = [&](QFormLayout* form, const char* name, const QString& label, const QString& placeholder = {}) {
+    const std::string& text = defaults.*[&] {
+      for (const CodeCheckEdit& f : kCodeCheckEdits)
+        if (std::string(f.name) == name) return f.member;
+      return &WindowInputs::EditPsiQ;
+    }();
     auto* e = new QLineEdit(QString::fromStdString(text), this);
     e->setObjectName(name);
-    e->setMaximumWidth(80);
+    e->setFixedWidth(80);
+    if (!placeholder.isEmpty()) e->setPlaceholderText(placeholder);
     form->addRow(label, e);
   };
-  edit("EditPsiQ", defaults.EditPsiQ, QStringLiteral("地面活载准永久值系数 ψq"));
-  edit("EditGammaGCode", defaults.EditGammaGCode, QStringLiteral("恒载分项系数 γG (GB 55001-2021)"));
-  edit("EditGammaQCode", defaults.EditGammaQCode, QStringLiteral("活载分项系数 γQ (GB 55001-2021)"));
+  QFormLayout* loads = group(QStringLiteral("荷载"));
+  edit(loads, "EditGammaGCode", QStringLiteral("恒载分项系数 γG (1.3, GB 55001-2021)"));
+  edit(loads, "EditGammaQCode", QStringLiteral("活载分项系数 γQ (1.5, GB 55001-2021)"));
+  edit(loads, "EditPsiQ", QStringLiteral("地面活载准永久值系数 ψq (0.5)"));
+  edit(loads, "EditGamma0Code", QStringLiteral("结构重要性系数 γ0 (1.0; 一级 1.1, GB 50010 3.3.2)"));
+  edit(loads, "EditK0Code", QStringLiteral("静止土压力系数 K0 (0.5 = 1 − sin 30°)"));
+  edit(loads, "EditWaterCode", QStringLiteral("设计水位埋深 mm (空: 同 z2; 抗浮设防水位)"), QStringLiteral("同 z2"));
+  QFormLayout* bars = group(QStringLiteral("保护层与水平筋"));
+  edit(bars, "EditCoverOutCode", QStringLiteral("迎土面保护层 mm (50, GB 50108-2008 4.1.7)"));
+  edit(bars, "EditCoverInCode", QStringLiteral("背土面保护层 mm (空: GB 50010 8.2.1 最小值)"),
+       QStringLiteral("20 / 25"));
+  edit(bars, "EditHBarsCode", QStringLiteral("水平分布筋, 在竖向筋外侧 (d12@150)"));
+  QFormLayout* limits = group(QStringLiteral("裂缝与分布筋"));
+  edit(limits, "EditWlimOutCode", QStringLiteral("迎土面 wlim mm (0.20, 二a/二b, GB 50108-2008 4.1.7)"));
+  edit(limits, "EditWlimInCode", QStringLiteral("背土面 wlim mm (0.30, 一类)"));
+  auto* tall = new QCheckBox(QStringLiteral("高层建筑 (JGJ 3-2010 12.2.5: 分布筋 ≥ 0.30%, 间距 ≤ 150)"), this);
+  tall->setObjectName("CheckTallCode");
+  tall->setChecked(defaults.CheckTallCode);
+  limits->addRow(tall);
 
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName("MemoCodeCheck");
@@ -41,7 +74,7 @@ CodeCheckDialog::CodeCheckDialog(QWidget* parent) : QDialog(parent) {
   connect(close, &QPushButton::clicked, this, &QDialog::hide);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
+  layout->addLayout(groups);
   layout->addWidget(memo_, 1);
   layout->addWidget(buttons);
   showNoCheck(QStringLiteral("尚未计算。"));

@@ -8,8 +8,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-// 现行规范校核: a non-modal window beside the main one. It holds the check's three inputs (the
-// edits EditPsiQ, EditGammaGCode, EditGammaQCode, read with the other inputs) and shows the
+// 现行规范校核: a non-modal window beside the main one. It holds the check's inputs (the edits of
+// kCodeCheckEdits and the check box CheckTallCode, read with the other inputs) and shows the
 // check of the last calculation; "重新计算" asks for a new calculation.
 class CodeCheckDialog : public QDialog {
   Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -47,12 +48,6 @@
 #endif
 
 namespace {
-
-// The check's edits live in its dialog.
-constexpr std::pair<const char*, std::string WindowInputs::*> kCodeCheckEdits[] = {
-    {"EditPsiQ", &WindowInputs::EditPsiQ},
-    {"EditGammaGCode", &WindowInputs::EditGammaGCode},
-    {"EditGammaQCode", &WindowInputs::EditGammaQCode}};
 
 constexpr int kClientWidth = 1125;
 constexpr int kClientHeight = 775;
@@ -219,8 +214,10 @@ WindowInputs TForm302::readInputs() const {
   in.ComboBox3 = toStd(steelCombo_->currentText());
   for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
     in.*kTitleEdits[i] = titleBlock_[i];
-  for (auto [name, member] : kCodeCheckEdits)
-    in.*member = toStd(codeCheck_->findChild<QLineEdit*>(name)->text());
+  // The check's inputs live in its dialog.
+  for (const CodeCheckEdit& f : kCodeCheckEdits)
+    in.*f.member = toStd(codeCheck_->findChild<QLineEdit*>(f.name)->text());
+  in.CheckTallCode = codeCheck_->findChild<QCheckBox*>("CheckTallCode")->isChecked();
   return in;
 }
 
@@ -243,8 +240,9 @@ void TForm302::writeInputs(const WindowInputs& in) {
   for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
     titleBlock_[i] = in.*kTitleEdits[i];
   inputsChanged(); // the title block has no control of its own to signal the change
-  for (auto [name, member] : kCodeCheckEdits)
-    codeCheck_->findChild<QLineEdit*>(name)->setText(fromStd(in.*member));
+  for (const CodeCheckEdit& f : kCodeCheckEdits)
+    codeCheck_->findChild<QLineEdit*>(f.name)->setText(fromStd(in.*f.member));
+  codeCheck_->findChild<QCheckBox*>("CheckTallCode")->setChecked(in.CheckTallCode);
 }
 
 // Read the controls, calculate, show the value.

@@ -97,12 +97,14 @@ std::string summaryErrorRow(const std::string& file, const std::string& message)
 namespace {
 
 std::string faceVerdict(const CodeFace& f) {
-  if (f.ok) return "ok";
+  if (f.ok) return f.tension ? "ok" : "ok 无受拉";
   std::vector<std::string> failed;
   if (!f.reached) failed.emplace_back("未配筋");
-  if (f.reached && !f.flexureOk) failed.emplace_back("受弯");
-  if (!f.xiOk) failed.emplace_back("受压区高度");
-  if (f.reached && !f.crackOk) failed.emplace_back("裂缝");
+  if (f.tension && f.reached && !f.flexureOk) failed.emplace_back("受弯");
+  if (f.tension && !f.xiOk) failed.emplace_back("受压区高度");
+  if (f.tension && f.reached && !f.crackOk) failed.emplace_back("裂缝");
+  if (!f.tension && f.reached && !f.distOk) failed.emplace_back("分布筋");
+  if (!f.coverOk) failed.emplace_back("保护层");
   std::string s = "★★★";
   for (std::size_t i = 0; i < failed.size(); ++i)
     s += (i == 0 ? " " : "; ") + failed[i];
@@ -112,7 +114,7 @@ std::string faceVerdict(const CodeFace& f) {
 } // namespace
 
 std::vector<std::string> codeCheckSummaryHeaderCells() {
-  return {"现行规范外侧", "现行规范内侧", "现行规范受剪", "现行规范控制比值"};
+  return {"现行规范外侧", "现行规范内侧", "现行规范受剪", "现行规范控制比值", "现行规范分布筋"};
 }
 
 std::string codeCheckSummaryHeader() {
@@ -126,7 +128,8 @@ std::vector<std::string> codeCheckSummaryFields(const CodeStorey& s) {
   std::optional<double> g;
   for (const auto& r : {s.outer.governingRatio(), s.inner.governingRatio(), s.shear.ratio})
     if (r && (!g || *r > *g)) g = r;
-  return {faceVerdict(s.outer), faceVerdict(s.inner), s.shear.ok ? "ok" : "★★★", g ? fixed(*g, 3) : ""};
+  return {faceVerdict(s.outer), faceVerdict(s.inner), s.shear.ok ? "ok" : "★★★", g ? fixed(*g, 3) : "",
+          s.dist.hOk && s.dist.vOk ? "ok" : "★★★"};
 }
 
 std::string codeCheckSummaryCells(const CodeStorey& s) {
@@ -139,4 +142,4 @@ std::string codeCheckSummaryCells(const CodeStorey& s) {
   return cells;
 }
 
-std::string codeCheckSummaryEmpty() { return ",,,,"; }
+std::string codeCheckSummaryEmpty() { return ",,,,,"; }

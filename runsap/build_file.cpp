@@ -27,14 +27,14 @@ std::string loadLine(int member, double p1, double p2, double l1, double l2) {
 
 // Values the file format cannot express consistently (a support count that would not match its
 // lines, a storey outside STORY[1..4]) are refused rather than written.
-void checkModel(const DesignModel& model) {
+void checkModel(const DesignModel& model, bool profile) {
   checkStoreyCount(model);
   const int N = model.NSTORY;
   if (model.BOTTOM_FIX != 0 && model.BOTTOM_FIX != 1) throw CalcError("墙底约束方式无效");
   for (int k = 1; k <= N; ++k) {
     const TSTORY& s = model.STORY[static_cast<std::size_t>(k)];
     if (s.TOPFIX < 0 || s.TOPFIX > 2) throw CalcError("第 " + std::to_string(k) + " 层顶部约束方式无效");
-    if (s.LTYPE != 2 && s.LTYPE != 3) throw CalcError("第 " + std::to_string(k) + " 层荷载类型无效");
+    if (profile && s.LTYPE != 2 && s.LTYPE != 3) throw CalcError("第 " + std::to_string(k) + " 层荷载类型无效");
   }
 }
 
@@ -45,8 +45,10 @@ void BUILD_FILE(const DesignModel& model, const std::filesystem::path& dir) {
   BUILD_FILE(model, files);
 }
 
-void BUILD_FILE(const DesignModel& model, Exchange& exchange) {
-  checkModel(model);
+namespace {
+
+// Nodes, supports and members of the wall, then the member-load lines and the end.
+void putFrame(const DesignModel& model, const std::vector<std::string>& loads, Exchange& exchange) {
   const int N = model.NSTORY;
   const auto& STORY = model.STORY;
   std::vector<std::string> lines;
@@ -78,20 +80,37 @@ void BUILD_FILE(const DesignModel& model, Exchange& exchange) {
                     e5(1000 * T));
   }
 
+  lines.push_back("NFLOAD," + fmtD(static_cast<long long>(loads.size())) + ",");
+  lines.insert(lines.end(), loads.begin(), loads.end());
+  lines.push_back("END");
+
+  exchange.putModel(std::move(lines));
+}
+
+} // namespace
+
+void BUILD_FILE(const DesignModel& model, Exchange& exchange) {
+  checkModel(model, true);
   // One load line per linear segment: a storey with the water level inside it has two, meeting
   // at AW. Fractions of H from the storey top are fractions of the member from node I.
   std::vector<std::string> loads;
-  for (int k = 1; k <= N; ++k) {
-    const TSTORY& s = STORY[k];
+  for (int k = 1; k <= model.NSTORY; ++k) {
+    const TSTORY& s = model.STORY[static_cast<std::size_t>(k)];
     if (s.LTYPE == 2) loads.push_back(loadLine(k, s.P1, s.P2, s.A1, s.A2));
     if (s.LTYPE == 3) {
       loads.push_back(loadLine(k, s.P1, s.PW, s.A1, s.AW));
       loads.push_back(loadLine(k, s.PW, s.P2, s.AW, s.A2));
     }
   }
-  lines.push_back("NFLOAD," + fmtD(static_cast<long long>(loads.size())) + ",");
-  lines.insert(lines.end(), loads.begin(), loads.end());
-  lines.push_back("END");
+  putFrame(model, loads, exchange);
+}
 
-  exchange.putModel(std::move(lines));
+void BUILD_FILE(const DesignModel& model, const StoreyLoads& storeyLoads, Exchange& exchange) {
+  checkModel(model, false);
+  std::vector<std::string> loads;
+  for (int k = 1; k <= model.NSTORY; ++k) {
+    for (const LoadSegment& g : storeyLoads[static_cast<std::size_t>(k)])
+      if (g.b > g.a) loads.push_back(loadLine(k, g.p1, g.p2, g.a, g.b));
+  }
+  putFrame(model, loads, exchange);
 }

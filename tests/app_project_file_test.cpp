@@ -24,7 +24,13 @@ TEST(ProjectFile, RoundTripKeepsEveryInput) {
   in.Edit31 = "1.5";
   in.EditPsiQ = "0.6";
   in.EditGammaQCode = "1.4";
+  in.EditK0Code = "0.45";
+  in.EditWaterCode = "2500";
+  in.EditCoverInCode = "25";
+  in.EditHBarsCode = "d14@150";
+  in.CheckTallCode = true;
   const WindowInputs back = projectFromJson(projectToJson(in));
+  EXPECT_EQ(back, in);
   EXPECT_EQ(projectToJson(back), projectToJson(in));
   EXPECT_EQ(back.ComboBox1, 1);
   EXPECT_EQ(back.Edit13, "3600");
@@ -47,6 +53,12 @@ TEST(ProjectFile, MissingKeysTakeDefaultsAndNumbersAreAccepted) {
   EXPECT_EQ(in.EditPsiQ, "0.5");
   EXPECT_EQ(in.EditGammaGCode, "1.3");
   EXPECT_EQ(in.EditGammaQCode, "1.5");
+  EXPECT_EQ(in.EditK0Code, "0.5");
+  EXPECT_EQ(in.EditWaterCode, "");
+  EXPECT_EQ(in.EditCoverOutCode, "50");
+  EXPECT_EQ(in.EditHBarsCode, "d12@150");
+  EXPECT_EQ(in.EditWlimOutCode, "0.20");
+  EXPECT_FALSE(in.CheckTallCode);
 }
 
 TEST(ProjectFile, BadContentNamesTheKeyOrThePosition) {
@@ -58,6 +70,7 @@ TEST(ProjectFile, BadContentNamesTheKeyOrThePosition) {
       {"{\"wall_type\": \"x\"}", "wall_type"},
       {"{\"concrete\": \"C99\"}", "concrete"},
       {"{\"z1_mm\": true}", "z1_mm"},
+      {"{\"tall_building_code\": 1}", "tall_building_code"},
       {"{\"storey\": [{}, {}, {}, {}, {}]}", "storey"},
       {"{\"storey\": [{\"top_fix\": 3}]}", "storey[0].top_fix"},
       {"{\"version\": 2}", "version"},

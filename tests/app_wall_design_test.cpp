@@ -110,7 +110,7 @@ TEST(BarDesign, AFailingFaceIsToldWhatHappenedAndWhichRowItGot) {
     const char* thickness;
     const char* gammaGCode;
   } scenarios[] = {{"classic, 120 mm", CodeMode::Classic, "120", "1.3"},
-                   {"current, 200 mm, γG 2", CodeMode::Current, "200", "2"}};
+                   {"current, 200 mm", CodeMode::Current, "200", "1.3"}};
   int noSection = 0, codeNoDepth = 0, codeXi = 0;
   for (const auto& sc : scenarios) {
     WindowInputs in;

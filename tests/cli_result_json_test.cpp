@@ -135,7 +135,20 @@ TEST(ResultJson, EveryExampleValidatesAndEqualsThePrintedFigures) {
           EXPECT_NE(crack.find("wmax = " + f("%.3f", cf["w"]) + " mm"), std::string::npos) << name << k << crack;
         }
         const json& q = s["current_code"][face];
-        EXPECT_NE(current.find(side + " 受弯: Md = " + f("%.1f", q["Md"]) + " kNm"), std::string::npos) << name << k;
+        EXPECT_NE(current.find(side + " 几何: c = " + f("%.0f", q["c"]) + " mm"), std::string::npos) << name << k;
+        EXPECT_NE(current.find("a = c + dh + d/2 = " + f("%.1f", q["a"]) + " mm, ho = " + f("%.1f", q["h0"]) +
+                               " mm, cs = " + f("%.0f", q["cs"]) + " mm"),
+                  std::string::npos)
+            << name << k;
+        if (!q["tension"].get<bool>()) {
+          EXPECT_NE(current.find(side + " 无受拉"), std::string::npos) << name << k;
+          EXPECT_EQ(q["ok"], q["dist_ok"].get<bool>() && q["cover_ok"].get<bool>());
+          continue;
+        }
+        EXPECT_NE(
+            current.find(side + " 受弯: Md = " + f("%.1f", q["Md"]) + " kNm (" + q["Md_section"].get<std::string>()),
+            std::string::npos)
+            << name << k;
         EXPECT_NE(current.find("As,min = " + f("%.0f", q["As_min"]) + " mm2"), std::string::npos) << name << k;
         if (!q["As_req"].is_null()) {
           EXPECT_NE(current.find("需要 As = " + f("%.0f", q["As_req"]) + " mm2"), std::string::npos) << name << k;
@@ -147,11 +160,16 @@ TEST(ResultJson, EveryExampleValidatesAndEqualsThePrintedFigures) {
         if (!q["w"].is_null()) {
           EXPECT_NE(current.find("w = " + f("%.3f", q["w"]) + " mm"), std::string::npos) << name << k;
         }
-        EXPECT_EQ(q["ok"], q["flexure_ok"].get<bool>() && q["xi_ok"].get<bool>() && q["crack_ok"].get<bool>());
+        if (!q["w"].is_null()) {
+          EXPECT_NE(current.find("wlim = " + f("%.3f", q["w_lim"]) + " mm"), std::string::npos) << name << k;
+        }
+        EXPECT_EQ(q["ok"], q["flexure_ok"].get<bool>() && q["xi_ok"].get<bool>() && q["crack_ok"].get<bool>() &&
+                               q["cover_ok"].get<bool>());
       }
       const json& v = s["current_code"]["shear"];
-      EXPECT_NE(current.find("受剪: V = " + f("%.1f", v["V"]) + " kN, βh = " + f("%.3f", v["beta_h"]) +
-                             ", Vc = " + f("%.1f", v["Vc"]) + " kN"),
+      EXPECT_NE(current.find("受剪: V = " + f("%.1f", v["V"]) + " kN, ho = " + f("%.1f", v["h0"]) +
+                             " mm (两侧较小者), βh = " + f("%.3f", v["beta_h"]) + ", Vc = " + f("%.1f", v["Vc"]) +
+                             " kN"),
                 std::string::npos)
           << name << k << current;
     }
@@ -189,15 +207,15 @@ TEST(CliCheck, PrintedAfterTheUnchangedReportOfTheDefaults) {
   for (auto at = r.out.find("实配 d12@150 (As = 754 mm2), 比值 = 1.13★★★"); at != std::string::npos;
        at = r.out.find("实配 d12@150 (As = 754 mm2), 比值 = 1.13★★★", at + 1))
     ++short12;
-  EXPECT_EQ(short12, 5u); // outer 1-2, inner 1-3
+  EXPECT_EQ(short12, 4u); // outer 1, inner 1-3
   const std::string s4 = block(r.out, "地下室(4)层: 墙厚", r.out.find("\n现行规范校核\n"));
-  EXPECT_NE(s4.find("外侧 裂缝: Mq = 176.9 kNm"), std::string::npos) << s4;
-  EXPECT_NE(s4.find("w = 0.322 mm, wlim = 0.300 mm, 比值 = 1.07★★★"), std::string::npos) << s4;
+  EXPECT_NE(s4.find("外侧 裂缝: Mq = 235.5 kNm (底部)"), std::string::npos) << s4;
+  EXPECT_NE(s4.find("w = 0.904 mm, wlim = 0.200 mm, 比值 = 4.52★★★"), std::string::npos) << s4;
 
   // ψq = 0 drops the surcharge from Mq; the classic report stays as it was.
   const Result q = runCli("calc --check --psi-q 0" + bars);
   EXPECT_EQ(q.out.rfind(golden, 0), 0u);
-  EXPECT_EQ(q.out.find("外侧 裂缝: Mq = 176.9 kNm"), std::string::npos);
+  EXPECT_EQ(q.out.find("外侧 裂缝: Mq = 235.5 kNm"), std::string::npos);
 }
 
 TEST(CliCheck, SummaryGainsTheCurrentCodeColumnsOnlyWithTheCheck) {
@@ -212,7 +230,8 @@ TEST(CliCheck, SummaryGainsTheCurrentCodeColumnsOnlyWithTheCheck) {
   std::istringstream rows(readFile(csv));
   std::string header, row;
   std::getline(rows, header);
-  EXPECT_NE(header.find("状态,现行规范外侧,现行规范内侧,现行规范受剪,现行规范控制比值,墙\r"), std::string::npos);
+  EXPECT_NE(header.find("状态,现行规范外侧,现行规范内侧,现行规范受剪,现行规范控制比值,现行规范分布筋,墙\r"),
+            std::string::npos);
   std::getline(rows, row); // defaults, storey 1: outer d12@150 short of 855 mm²
   EXPECT_NE(row.find(",★★★ 受弯,"), std::string::npos) << row;
 }

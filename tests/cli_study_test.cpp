@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,12 +56,52 @@ TEST(CliDesign, DefaultsGiveAReportWithoutFailuresAndWriteOnlyWithO) {
   EXPECT_EQ(again.out + "配筋设计:", r.out.substr(0, r.out.find("配筋设计:") + std::string("配筋设计:").size()));
 }
 
-TEST(CliDesign, CurrentCodeBarsPassTheCurrentCheckToo) {
+// On every example the current-code design leaves in the check only what no bar mends (shear
+// and ξ ≤ ξb need a thicker wall, covers and horizontal bars other inputs), each said plainly.
+TEST(CliDesign, CurrentCodeBarsLeaveOnlyWhatNoBarMends) {
   const ScratchDir s("design-current");
-  const Result r = runCli("design " + kBars + " --code current --check", s.path());
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.find("★★★"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("现行规范校核: 全部满足"), std::string::npos) << r.out;
+  int written = 0, unmendable = 0;
+  const std::pair<const char*, const char*> walls[] = {{"defaults", ""},
+                                                       {"buried-two-storey", ""},
+                                                       {"three-storey-water-in-2", ""},
+                                                       {"basement-three-walls", "WQ1"},
+                                                       {"basement-three-walls", "WQ2"},
+                                                       {"basement-three-walls", "WQ3"}};
+  for (const auto& [file, wall] : walls) {
+    const std::string name = std::string(file) + " " + wall;
+    const std::string pick = *wall ? std::string(" --wall ") + wall : std::string();
+    const fs::path example = kSource / "examples" / (std::string(file) + ".twall");
+    const Result r = runCli(
+        "design '" + example.string() + "'" + pick + " " + kBars + " --code current --check -o out.twall", s.path());
+    ASSERT_EQ(r.status, 0) << name << r.err;
+    const std::string design = r.out.substr(0, r.out.find("\n现行规范校核\n"));
+    const std::string check = r.out.substr(design.size());
+    std::istringstream lines(check);
+    for (std::string l; std::getline(lines, l);) {
+      if (l.find("★★★") == std::string::npos) continue;
+      ++unmendable;
+      const bool shear = l.rfind("受剪:", 0) == 0, xi = l.find(" 受压区高度:") != std::string::npos;
+      const bool cover = l.find(" 几何:") != std::string::npos, horizontal = l.rfind("水平分布筋:", 0) == 0;
+      EXPECT_TRUE(shear || xi || cover || horizontal) << name << ": " << l;
+      const char* said = cover ? "须加大保护层厚度" : horizontal ? "须加大水平分布筋" : "须加厚墙体";
+      EXPECT_NE(design.find(said), std::string::npos) << name << ": " << l;
+    }
+    // The bars written back give the same check again (a named wall's report may end in a blank line).
+    const Result again = runCli("calc out.twall" + pick + " --check " + kBars, s.path());
+    ASSERT_EQ(again.status, 0) << name << again.err;
+    auto trimmed = [](std::string t) { return t.erase(t.find_last_not_of('\n') + 1); };
+    EXPECT_EQ(trimmed(again.out.substr(again.out.find("\n现行规范校核\n"))), trimmed(check)) << name;
+    ++written;
+  }
+  EXPECT_EQ(written, 6);
+  EXPECT_GT(unmendable, 0); // the 400 mm storeys of the defaults fail in shear under K0 = 0.5
+  // At 500 mm the defaults pass everything.
+  std::ofstream(s / "thick.twall")
+      << R"({"storey": [{"t_mm": "500"}, {"t_mm": "500"}, {"t_mm": "500"}, {"t_mm": "500"}]})";
+  const Result thick = runCli("design thick.twall " + kBars + " --code current --check", s.path());
+  ASSERT_EQ(thick.status, 0);
+  EXPECT_EQ(thick.out.find("★★★"), std::string::npos) << thick.out;
+  EXPECT_NE(thick.out.find("现行规范校核: 全部满足"), std::string::npos);
 }
 
 TEST(CliExplore, DefaultsListCheapestPassingFirstWithCsvAndPlot) {

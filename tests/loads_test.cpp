@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/calc_error.h"
+#include "loads/code_loads.h"
 #include "loads/loads.h"
 
 namespace {
@@ -164,4 +165,62 @@ TEST(StoreyLoads, ZeroHeightTopStoreyIsAnErrorNotANaN) {
   m.STORY[1].H = 0;
   m.STORY[1].ZBOT = 0;
   EXPECT_THROW(CALC_STORY_LOAD(m), CalcError);
+}
+
+// The check's load model: the classic terms with its own K and water table, broken where the
+// ground or the water falls inside a storey.
+TEST(CodeLoads, AtRestPressureOfTheDefaultsAtTheBase) {
+  const DesignModel m = defaultWall(0, 1.0, 1.0);
+  // Surcharge, soil above the water, buoyant soil below it, water: 4 + 72 + 41.25 + 75.
+  EXPECT_NEAR(codeLoad(m, {0.5, 8.0, 1.0, 1.0}, 16.0), 192.25, 1e-9);
+  // With the classic Ka the classic intensity, 2.4 + 43.2 + 24.75 + 75.
+  EXPECT_NEAR(codeLoad(m, {0.30, 8.0, 1.0, 1.0}, 16.0), 145.35, 1e-9);
+  EXPECT_NEAR(codeLoad(m, {0.30, 8.0, 1.0, 1.0}, 16.0), CALC_LOAD(m, 16.0), 1e-9);
+  const StoreyLoads k0 = codeStoreyLoads(m, {0.5, 8.0, 1.0, 1.0});
+  EXPECT_NEAR(k0[4].back().p2, 192.25, 1e-9);
+}
+
+TEST(CodeLoads, StretchesBreakAtTheGroundAndTheWaterOfEitherWallType) {
+  struct Row {
+    const char* name;
+    int wallType;
+    double water;                          // m below the ground
+    std::vector<std::vector<double>> cuts; // per storey: depths of the stretch ends, m from the top
+  };
+  for (const Row& r : {
+           // Out of the ground by 0.5 m: storey 1 loaded from 0.5, water at 8.5 inside storey 3.
+           Row{"out of the ground", 0, 8.0, {{0.5, 4}, {4, 8}, {8, 8.5, 12}, {12, 16}}},
+           // Buried under 0.5 m: the water at 7.5 breaks storey 2, where the classic line does not.
+           Row{"buried", 1, 8.0, {{0, 4}, {4, 7.5, 8}, {8, 12}, {12, 16}}},
+           // A design water table on a floor breaks nothing; one below the base neither.
+           Row{"water on a floor", 1, 4.5, {{0, 4}, {4, 8}, {8, 12}, {12, 16}}},
+           Row{"water below the base", 0, 20.0, {{0.5, 4}, {4, 8}, {8, 12}, {12, 16}}},
+       }) {
+    const DesignModel m = defaultWall(r.wallType, 1.3, 1.5);
+    const CodeLoadCase c{0.30, r.water, 1.3, 1.5};
+    const StoreyLoads loads = codeStoreyLoads(m, c);
+    for (int k = 1; k <= 4; ++k) {
+      const TSTORY& s = m.STORY[k];
+      const auto& segs = loads[static_cast<std::size_t>(k)];
+      const auto& cuts = r.cuts[static_cast<std::size_t>(k - 1)];
+      ASSERT_EQ(segs.size() + 1, cuts.size()) << r.name << " storey " << k;
+      for (std::size_t i = 0; i < segs.size(); ++i) {
+        EXPECT_NEAR(s.ZTOP + segs[i].a * s.H, cuts[i], 1e-12) << r.name << k;
+        EXPECT_NEAR(s.ZTOP + segs[i].b * s.H, cuts[i + 1], 1e-12) << r.name << k;
+        // Each end reads the intensity of its stretch; inside a storey they join.
+        EXPECT_NEAR(segs[i].p2, codeLoad(m, c, cuts[i + 1] - 1e-7), 1e-5) << r.name << k;
+        if (i > 0) {
+          EXPECT_EQ(segs[i].p1, segs[i - 1].p2) << r.name << k;
+        }
+      }
+    }
+  }
+  // With Ka and the classic water table, a wall out of the ground gets the classic profile.
+  DesignModel m = defaultWall(0, 1.3, 1.5);
+  const StoreyLoads loads = codeStoreyLoads(m, {0.30, 8.0, 1.3, 1.5});
+  CALC_STORY_LOAD(m);
+  EXPECT_NEAR(loads[1][0].p1, m.STORY[1].P1, 1e-12);
+  EXPECT_NEAR(loads[1][0].a, m.STORY[1].A1, 1e-12);
+  EXPECT_NEAR(loads[3][0].p2, m.STORY[3].PW, 1e-12);
+  EXPECT_NEAR(loads[3][1].p2, m.STORY[3].P2, 1e-12);
 }

@@ -1,6 +1,8 @@
 // BUILD_FILE: the wall written as a frame model file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <clocale>
 #include <string>
 #include <vector>
@@ -109,6 +111,35 @@ TEST(WallModelFile, LoadLinesFollowTheLoadProfile) {
                                             "2,4,2.8875E+001,6.0000E+001,0.0000E+000,1.0000E+000,270.00", "END"}));
   // IX = 250³·1000/12 = 1302083333.3 mm⁴
   EXPECT_EQ(got[9], "1,1,2,3.2500E+004,1.3021E+009,2.5000E+005");
+}
+
+// The check's own loads: any number of stretches per storey, the frame unchanged.
+TEST(WallModelFile, StretchLoadsReplaceTheProfileAndKeepTheFrame) {
+  DesignModel m;
+  m.NSTORY = 2;
+  m.EC = 32500;
+  m.BOTTOM_FIX = 1;
+  for (int k = 1; k <= 2; ++k) {
+    m.STORY[k].T = 250, m.STORY[k].ZTOP = 4.0 * (k - 1), m.STORY[k].ZBOT = 4.0 * k, m.STORY[k].LTYPE = 2;
+    m.STORY[k].P2 = 1, m.STORY[k].A2 = 1;
+  }
+  StoreyLoads loads;
+  loads[1] = {{0.125, 0.5, 0, 10}, {0.5, 1, 10, 30}};
+  loads[2] = {{0, 0.25, 30, 35}, {0.25, 0.25, 35, 35}, {0.25, 1, 35, 60}}; // no line for no length
+  ScratchDir a, b;
+  BUILD_FILE(m, a.path());
+  Exchange files(b.path());
+  BUILD_FILE(m, loads, files);
+  const auto classic = lines(a / "input.txt"), got = lines(b / "input.txt");
+  const auto head = std::find(got.begin(), got.end(), std::string("NFLOAD,4,"));
+  ASSERT_NE(head, got.end());
+  EXPECT_EQ(std::vector<std::string>(got.begin(), head),
+            std::vector<std::string>(classic.begin(), std::find(classic.begin(), classic.end(), "NFLOAD,2,")));
+  EXPECT_EQ(std::vector<std::string>(head + 1, got.end()),
+            (std::vector<std::string>{"1,4,0.0000E+000,1.0000E+001,1.2500E-001,5.0000E-001,270.00",
+                                      "1,4,1.0000E+001,3.0000E+001,5.0000E-001,1.0000E+000,270.00",
+                                      "2,4,3.0000E+001,3.5000E+001,0.0000E+000,2.5000E-001,270.00",
+                                      "2,4,3.5000E+001,6.0000E+001,2.5000E-001,1.0000E+000,270.00", "END"}));
 }
 
 TEST(WallModelFile, RefusesAModelItCannotWriteConsistently) {
