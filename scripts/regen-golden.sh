@@ -7,6 +7,7 @@ cli=${1:-build/tervalin-cli}
 bars=data/rebar_data.dat
 export LC_ALL=C
 "$cli" calc --bars "$bars" > tests/golden/defaults.txt
+"$cli" calc --check --bars "$bars" > tests/golden/defaults-check.txt
 for f in examples/*.twall; do
   name=$(basename "$f" .twall)
   [ "$name" = defaults ] && continue

@@ -13,3 +13,13 @@ shot 1 "$docs/screenshot.png"
 QT_QPA_PLATFORM=offscreen "$build/tervalin_screenshot" 1500 0 "$docs/load-diagram.png" "$docs/moment-diagram.png"
 shot 1.5 "$docs/screenshot-150.png"
 QT_QPA_PLATFORM=offscreen "$build/tervalin_screenshot" study "$docs/thickness-study.png"
+# The 现行规范校核 window over the main one, and the first page of its section of the sheet.
+xvfb-run -a -s "-screen 0 1366x768x24" sh -c \
+  "'$build/tervalin_screenshot' check 5000 & sleep 3.5; import -window root '$docs/code-check-dialog.png'; wait"
+tmp=$(mktemp -d)
+"$build/tervalin-cli" calc --check --bars "$docs/../data/rebar_data.dat" --pdf "$tmp/sheet.pdf" >/dev/null
+page=$(for p in $(seq 1 20); do pdftotext -f "$p" -l "$p" "$tmp/sheet.pdf" - 2>/dev/null | grep -q "五、现行规范校核" && echo "$p" && break; done)
+pdftoppm -f "$page" -l "$page" -png -scale-to-x 1366 -scale-to-y -1 "$tmp/sheet.pdf" "$tmp/page"
+# the first storey's table, below the inputs
+convert "$tmp"/page*.png -crop 1366x768+0+690 +repage "$docs/code-check-sheet.png"
+rm -rf "$tmp"

@@ -114,6 +114,11 @@ TEST(Cli, ExamplesGiveTheirGoldenReports) {
     // The shipped file is exactly what saving the same inputs writes.
     EXPECT_EQ(projectToJson(loadProject(example)), readFile(example)) << name;
   }
+  // The default wall with the current-code check: the classic report unchanged, then the check.
+  const Result check = runCli("calc --check" + bars);
+  ASSERT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, readFile(kSource / "tests/golden/defaults-check.txt"));
+  EXPECT_EQ(check.out.rfind(readFile(kSource / "tests/golden/defaults.txt") + "\n现行规范校核\n", 0), 0u);
 }
 
 TEST(Cli, BatchSummaryOfTheExamples) {

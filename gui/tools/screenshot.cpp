@@ -36,6 +36,20 @@ int studyShot(QApplication& app, const QString& file) {
   return app.exec();
 }
 
+// `check MS`: after the calculation, the 现行规范校核 window on top of the main one, for MS ms.
+int checkShot(QApplication& app, int ms) {
+  TForm302 form;
+  form.show();
+  QTimer::singleShot(300, &form, [&form] {
+    form.findChild<QPushButton*>("Button1")->click();
+    form.findChild<QAction*>("Action_CodeCheck")->trigger();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "CodeCheckDialog") w->move(20, 10);
+  });
+  QTimer::singleShot(ms, &app, &QApplication::quit);
+  return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -43,6 +57,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("Tervalin");
   loadQtChineseTranslations(app);
   if (argc > 2 && QString(argv[1]) == QLatin1String("study")) return studyShot(app, QString::fromLocal8Bit(argv[2]));
+  if (argc > 2 && QString(argv[1]) == QLatin1String("check")) return checkShot(app, QString(argv[2]).toInt());
   TForm302 form;
   // Optional second argument: the wall type to show (0 out of the ground, 1 fully buried).
   if (argc > 2) form.findChild<QComboBox*>("ComboBox9")->setCurrentIndex(QString(argv[2]).toInt());
