@@ -135,7 +135,7 @@ void applyStudyRow(const StudyRow& row, WindowInputs& in) {
 
 std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std::string>& barTable,
                                const StudyOptions& options, const StudyControl& control) {
-  const std::vector<tsb> rows = barTableRows(barTable);
+  const std::vector<tsb> rows = filteredRows(barTableRows(barTable), defaultBarFilter(options.mode));
   // The wall as typed, calculated once: its storey count, as' and any input error come out before
   // the study. What the report would say of the typed bars does not matter here.
   CalcOptions once;

@@ -40,6 +40,8 @@ struct BarFilter {
 };
 // Current mode: d ≥ 12 at 100 to 200 mm; classic mode: the whole table.
 BarFilter defaultBarFilter(CodeMode mode);
+// The rows `filter` lets through, in table order. Throws CalcError when none is left.
+std::vector<tsb> filteredRows(const std::vector<tsb>& rows, const BarFilter& filter);
 
 // 配筋设计: chooses the bars from the rows `filter` lets through (the mode's default without it), writes them into the
 // bar edits of the storeys in use and sets the bar mode to 手动, so that the next calculation reports them. `inputs`

@@ -189,7 +189,8 @@ TEST(ResultJson, ErrorsGiveAnErrorDocumentOrNothing) {
   EXPECT_TRUE(doc["storeys"].empty());
 
   // A bad input of the check: refused before anything is written.
-  for (const char* opt : {"--psi-q 1.5", "--gamma-g-code 0", "--gamma-q-code x"}) {
+  for (const char* opt : {"--psi-q 1.5", "--gamma-g-code 0", "--gamma-q-code x", "--k0 0", "--gamma0 0.9", "--h-bars x",
+                          "--cover-out -1", "--wlim-in 0", "--water-depth-code -1"}) {
     const Result r = runCli("calc --json '" + (dir / "out.json").string() + "' " + opt);
     EXPECT_EQ(r.status, 1) << opt;
     EXPECT_FALSE(fs::exists(dir / "out.json")) << opt;

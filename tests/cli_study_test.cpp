@@ -1,10 +1,13 @@
 // 配筋设计 and 墙厚比选 through the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/project_file.h"
@@ -54,6 +57,52 @@ TEST(CliDesign, DefaultsGiveAReportWithoutFailuresAndWriteOnlyWithO) {
   // The saved project reproduces the report as it stands.
   const Result again = runCli("calc wall.twall " + kBars, s.path());
   EXPECT_EQ(again.out + "配筋设计:", r.out.substr(0, r.out.find("配筋设计:") + std::string("配筋设计:").size()));
+}
+
+// The bars of the design's "配筋设计:" lines, every face of every storey.
+std::vector<std::pair<int, int>> designedBars(const std::string& out) {
+  std::vector<std::pair<int, int>> bars;
+  std::istringstream lines(out.substr(out.find("配筋设计:")));
+  const std::regex bar("(外侧|内侧) d([0-9]+)@([0-9]+)");
+  std::string heading;
+  std::getline(lines, heading);
+  for (std::string l; std::getline(lines, l) && l.rfind("地下室(", 0) == 0;)
+    for (std::sregex_iterator m(l.begin(), l.end(), bar), end; m != end; ++m)
+      bars.emplace_back(std::stoi((*m)[2]), std::stoi((*m)[3]));
+  return bars;
+}
+
+TEST(CliDesign, RowsLimitedByDiameterAndSpacing) {
+  const ScratchDir s("design-rows");
+  // Current code: d ≥ 12 at 100 to 200 mm unless told otherwise; classic: the whole table.
+  for (const auto& [args, dmin, lo, hi] :
+       {std::tuple{std::string(" --code current"), 12, 100, 200},
+        std::tuple{std::string(" --min-dia 14 --spacing 150:160"), 14, 150, 160},
+        std::tuple{std::string(" --code current --min-dia 16 --spacing 100:100"), 16, 100, 100}}) {
+    const Result r = runCli("design " + kBars + args, s.path());
+    ASSERT_EQ(r.status, 0) << args << r.err;
+    const auto bars = designedBars(r.out);
+    ASSERT_EQ(bars.size(), 8u) << args;
+    for (const auto& [d, sp] : bars) {
+      EXPECT_GE(d, dmin) << args;
+      EXPECT_GE(sp, lo) << args;
+      EXPECT_LE(sp, hi) << args;
+    }
+  }
+  // A light wall: the classic design takes d12@250, the current one stays within 200.
+  std::ofstream(s / "light.twall") << R"({"storeys": 1, "storey": [{"h_mm": "3000", "t_mm": "250"}]})";
+  EXPECT_EQ(designedBars(runCli("design light.twall " + kBars, s.path()).out),
+            (std::vector<std::pair<int, int>>{{12, 250}, {12, 250}}));
+  EXPECT_EQ(designedBars(runCli("design light.twall --code current " + kBars, s.path()).out),
+            (std::vector<std::pair<int, int>>{{12, 200}, {12, 200}}));
+  for (const char* bad : {"--spacing 200:100", "--spacing 150", "--min-dia x", "--min-dia 0"}) {
+    const Result r = runCli("design " + kBars + " " + bad, s.path());
+    EXPECT_EQ(r.status, 2) << bad;
+  }
+  // No row left is said in words.
+  const Result none = runCli("design " + kBars + " --min-dia 99", s.path());
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("钢筋表中没有直径不小于 99 mm"), std::string::npos) << none.err;
 }
 
 // On every example the current-code design leaves in the check only what no bar mends (shear

@@ -1,5 +1,8 @@
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 
 #include "app/calculate.h"
@@ -64,4 +67,42 @@ TEST_F(WindowTest, CodeCheckFollowsEachCalculationInItsOwnWindow) {
   EXPECT_EQ(dialog->findChild<QLineEdit*>("EditPsiQ")->text(), "0.5");
   ASSERT_TRUE(form->openProjectFile(workPath("check.twall")));
   EXPECT_EQ(dialog->findChild<QLineEdit*>("EditPsiQ")->text(), "0.6");
+}
+
+// Every input of the check is an edit of its window (the high-rise rule a check box), read with
+// the calculation, saved with the project, and named and marked there when it is wrong.
+TEST_F(WindowTest, EveryInputOfTheCheckInItsWindow) {
+  start();
+  get<QAction>("Action_CodeCheck")->trigger();
+  QWidget* dialog = checkDialog();
+  ASSERT_NE(dialog, nullptr);
+  const WindowInputs defaults;
+  for (const CodeCheckEdit& f : kCodeCheckEdits) {
+    auto* e = dialog->findChild<QLineEdit*>(f.name);
+    ASSERT_NE(e, nullptr) << f.name;
+    EXPECT_EQ(e->text().toStdString(), defaults.*f.member) << f.name;
+  }
+  auto* tall = dialog->findChild<QCheckBox*>("CheckTallCode");
+  ASSERT_NE(tall, nullptr);
+  EXPECT_FALSE(tall->isChecked());
+
+  dialog->findChild<QLineEdit*>("EditK0Code")->setText("0");
+  calculate();
+  const QStringList shown = messages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains("K0")) << shown[0].toStdString();
+  EXPECT_FALSE(dialog->findChild<QLineEdit*>("EditK0Code")->styleSheet().isEmpty());
+
+  dialog->findChild<QLineEdit*>("EditK0Code")->setText("0.45");
+  dialog->findChild<QLineEdit*>("EditHBarsCode")->setText("d14@150");
+  tall->setChecked(true);
+  ASSERT_TRUE(form->saveProjectFile(workPath("inputs.twall")));
+  form->writeInputs(WindowInputs{});
+  EXPECT_FALSE(tall->isChecked());
+  ASSERT_TRUE(form->openProjectFile(workPath("inputs.twall")));
+  EXPECT_EQ(dialog->findChild<QLineEdit*>("EditK0Code")->text(), "0.45");
+  EXPECT_EQ(dialog->findChild<QLineEdit*>("EditHBarsCode")->text(), "d14@150");
+  EXPECT_TRUE(tall->isChecked());
+  calculate();
+  EXPECT_TRUE(dialog->findChild<QPlainTextEdit*>("MemoCodeCheck")->toPlainText().contains("高层建筑"));
 }
