@@ -40,22 +40,47 @@ std::string verdict(bool ok) { return ok ? "满足" : "不满足★★★"; }
 
 SheetCell ratio(const std::optional<double>& v) { return v ? numberCell(*v, 2, *v > 1) : textCell("—"); }
 
-void faceRows(const char* side, const CodeFace& f, const CodeCheck& c, const DesignModel& m, PlainTable& t) {
+std::string loadsText(const std::vector<LoadSegment>& loads, const TSTORY& st) {
+  std::string text;
+  for (const LoadSegment& g : loads) {
+    if (!text.empty()) text += "; ";
+    text += textf("%0.2f~%0.2f m: %0.2f~%0.2f", st.ZTOP + g.a * st.H, st.ZTOP + g.b * st.H, g.p1, g.p2);
+  }
+  return text.empty() ? "无" : text + " kN/m2";
+}
+
+void faceRows(const char* side, const CodeFace& f, const CodeCheck& c, const TSTORY& st, PlainTable& t) {
   const std::string s = side;
   const std::string bars =
       f.reached ? textf("实配 d%d@%d (%d mm2)", f.bars.dim, f.bars.spacing, f.bars.area) : "经典计算超筋, 未配筋";
-  const std::string need = f.AsReq
-                               ? textf("需要 As = %0.0f mm2 (Md = %0.1f kNm, As,min = %0.0f)", *f.AsReq, f.Md, f.AsMin)
-                               : textf("Md = %0.1f kNm 超筋", f.Md);
+  t.rows.push_back(
+      {textCell(s + " 保护层"), textCell("GB 50010 8.2.1"),
+       textCell(textf("c = %0.0f mm; a = c + dh + d/2 = %0.1f, ho = %0.1f, cs = %0.0f mm", f.c, f.a, f.h0, f.cs)),
+       textCell(textf("c ≥ %0.0f mm", f.cMin)), textCell("—"), textCell(verdict(f.coverOk), !f.coverOk)});
+  if (!(f.h0 > 0)) {
+    t.rows.push_back({textCell(s), textCell("—"), textCell("有效高度 ho ≤ 0, 无法校核"), textCell("—"), textCell("—"),
+                      textCell(verdict(false), true)});
+    return;
+  }
+  if (!f.tension) {
+    t.rows.push_back({textCell(s + " 无受拉"), textCell("GB 50010 9.4.4"),
+                      textCell(textf("竖向筋 ≥ %0.0f mm2 (0.10%%·b·t), d ≥ 8, s ≤ 300", f.distMin)), textCell(bars),
+                      textCell("—"), textCell(verdict(f.distOk), !f.distOk)});
+    return;
+  }
+  const std::string need = f.AsReq ? textf("需要 As = %0.0f mm2 (Md = %0.1f kNm, %s, As,min = %0.0f)", *f.AsReq, f.Md,
+                                           codeSectionName(f.section, st.H), f.AsMin)
+                                   : textf("Md = %0.1f kNm 超筋", f.Md);
   t.rows.push_back({textCell(s + " 受弯"), textCell("GB 50010 6.2.10, 8.5.1"), textCell(need), textCell(bars),
                     ratio(f.asRatio), textCell(verdict(f.flexureOk), !f.flexureOk)});
   t.rows.push_back({textCell(s + " 受压区高度"), textCell("GB 50010 6.2.7"),
                     textCell(f.xi ? textf("ξ = %0.3f", *f.xi) : "超筋"), textCell(textf("ξb = %0.3f", c.materials.xiB)),
                     ratio(f.xiRatio), textCell(verdict(f.xiOk), !f.xiOk)});
   const std::string w =
-      f.w ? textf("w = %0.3f mm (Mq = %0.1f kNm, ψ = %0.3f)", *f.w, f.Mq, *f.psi) : "无配筋, 无法验算";
+      f.w ? textf("w = %0.3f mm (Mq = %0.1f kNm, ψ = %0.3f, deq = %0.1f mm)", *f.w, f.Mq, *f.psi, f.deq)
+          : "无配筋, 无法验算";
   t.rows.push_back({textCell(s + " 裂缝宽度"), textCell("GB 50010 7.1.2"), textCell(w),
-                    textCell(textf("wlim = %0.3f mm", m.WLIM)), ratio(f.wRatio),
+                    textCell(textf("wlim = %0.3f mm", f.wLim)), ratio(f.wRatio),
                     textCell(verdict(f.crackOk), !f.crackOk)});
 }
 
@@ -215,33 +240,57 @@ PlainTable crackTable(const CalcResult& calc) {
 }
 
 PlainTable codeCheckInputTable(const CodeCheck& c, const DesignModel& m) {
+  const CodeCheckInputs& in = c.inputs;
   PlainTable t{"校核参数", {}, {}, {0.6, 0.4}};
-  t.rows = {{textCell("设计组合恒载分项系数 γG (GB 55001-2021)"), numberCell(c.inputs.gammaG, 2)},
-            {textCell("设计组合活载分项系数 γQ (GB 55001-2021)"), numberCell(c.inputs.gammaQ, 2)},
-            {textCell("地面活载准永久值系数 ψq"), numberCell(c.inputs.psiQ, 2)},
+  t.rows = {{textCell("设计组合恒载分项系数 γG (GB 55001-2021)"), numberCell(in.gammaG, 2)},
+            {textCell("设计组合活载分项系数 γQ (GB 55001-2021)"), numberCell(in.gammaQ, 2)},
+            {textCell("结构重要性系数 γ0 (GB 50010 3.3.2)"), numberCell(in.gamma0, 2)},
+            {textCell("地面活载准永久值系数 ψq"), numberCell(in.psiQ, 2)},
+            {textCell("静止土压力系数 K0 = 1 − sin φ', φ' = 30° (用于土压力与地面荷载)"), numberCell(in.K0, 2)},
+            {textCell("设计水位埋深 (地面以下, m)"), numberCell(c.waterDepth, 3)},
+            {textCell("迎土面保护层 (mm, 至水平筋外缘)"), numberCell(in.coverOut, 0)},
+            {textCell("背土面保护层 (mm, 至水平筋外缘)"),
+             numberCell(in.coverIn.value_or(minimumCover(c.materials.grade, false)), 0)},
+            {textCell("水平分布筋 (每侧, 在竖向筋外侧)"), textCell(barText(in.hBars))},
+            {textCell("迎土面裂缝宽度限值 (mm)"), numberCell(in.wlimOut, 3)},
+            {textCell("背土面裂缝宽度限值 (mm)"), numberCell(in.wlimIn, 3)},
+            {textCell("高层建筑 (JGJ 3-2010 12.2.5)"), textCell(in.tall ? "是" : "否")},
             {textCell("混凝土 " + m.CGRADE + " ftk (MPa)"), numberCell(c.materials.ftk, 2)},
-            {textCell("钢筋 " + m.SGRADE + " Es (MPa) / ξb"),
-             textCell(fixedNumber(c.materials.Es, 0) + " / " + fixedNumber(c.materials.xiB, 3))}};
+            {textCell("钢筋 " + m.SGRADE + " Es (MPa) / ξb / ν"),
+             textCell(fixedNumber(c.materials.Es, 0) + " / " + fixedNumber(c.materials.xiB, 3) + " / " +
+                      fixedNumber(c.materials.nu, 1))}};
   return t;
 }
 
 std::vector<PlainTable> codeCheckStoreyTables(const CodeCheck& c, const DesignModel& m) {
   std::vector<PlainTable> tables;
   for (const CodeStorey& s : c.storeys) {
-    PlainTable t{textf("地下室(%d)层  墙厚 t = %0.0f mm, ho = %0.0f mm", s.storey,
-                       m.STORY[static_cast<std::size_t>(std::clamp(s.storey, 0, kMaxStoreys))].T, s.h0),
+    const TSTORY& st = m.STORY[static_cast<std::size_t>(std::clamp(s.storey, 0, kMaxStoreys))];
+    PlainTable t{textf("地下室(%d)层  墙厚 t = %0.0f mm, 层高 h = %0.3f m", s.storey, st.T, st.H),
                  {"校核项", "条文", "计算值", "限值 / 实配", "比值", "结论"},
                  {},
                  {0.14, 0.16, 0.32, 0.2, 0.07, 0.11}};
-    if (s.h0 > 0) {
-      faceRows("外侧", s.outer, c, m, t);
-      faceRows("内侧", s.inner, c, m, t);
-      t.rows.push_back({textCell("受剪"), textCell("GB 50010 6.3.3"), textCell(textf("V = %0.1f kN", s.shear.V)),
-                        textCell(s.shear.Vc ? textf("Vc = %0.1f kN (βh = %0.3f)", *s.shear.Vc, s.shear.betaH) : "—"),
-                        ratio(s.shear.ratio), textCell(verdict(s.shear.ok), !s.shear.ok)});
-    } else {
-      t.rows.push_back({textCell("—"), textCell("—"), textCell("有效高度 ho ≤ 0, 无法校核"), textCell("—"),
-                        textCell("—"), textCell(verdict(false), true)});
+    t.rows.push_back({textCell("设计荷载"), textCell("GB 55001-2021"), textCell(loadsText(s.loadsDesign, st)),
+                      textCell("—"), textCell("—"), textCell("—")});
+    t.rows.push_back({textCell("准永久荷载"), textCell("GB 50010 7.1.2"), textCell(loadsText(s.loadsQuasi, st)),
+                      textCell("—"), textCell("—"), textCell("—")});
+    faceRows("外侧", s.outer, c, st, t);
+    faceRows("内侧", s.inner, c, st, t);
+    t.rows.push_back({textCell("受剪"), textCell("GB 50010 6.3.3"),
+                      textCell(s.shear.Vc ? textf("V = %0.1f kN (ho = %0.1f mm, 两侧较小者)", s.shear.V, s.shear.h0)
+                                          : std::string("有效高度 ho ≤ 0, 无法验算")),
+                      textCell(s.shear.Vc ? textf("Vc = %0.1f kN (βh = %0.3f)", *s.shear.Vc, s.shear.betaH) : "—"),
+                      ratio(s.shear.ratio), textCell(verdict(s.shear.ok), !s.shear.ok)});
+    const CodeDistribution& d = s.dist;
+    t.rows.push_back({textCell("水平分布筋"), textCell(c.inputs.tall ? "JGJ 3-2010 12.2.5" : "GB 50010 9.4.4"),
+                      textCell(textf("%s 两侧合计 ρ = %0.3f%%", barText(c.inputs.hBars), d.rhoH)),
+                      textCell(textf("ρ ≥ %0.2f%%, d ≥ 8, s ≤ %d", d.rhoHMin, d.sMaxH)), textCell("—"),
+                      textCell(verdict(d.hOk), !d.hOk)});
+    if (d.vChecked) {
+      t.rows.push_back({textCell("竖向分布筋"), textCell("JGJ 3-2010 12.2.5"),
+                        textCell(textf("两侧合计 ρ = %0.3f%%", d.rhoV)),
+                        textCell(textf("ρ ≥ %0.2f%%, s ≤ %d", d.rhoVMin, d.sMaxV)), textCell("—"),
+                        textCell(verdict(d.vOk), !d.vOk)});
     }
     tables.push_back(std::move(t));
   }
@@ -249,7 +298,10 @@ std::vector<PlainTable> codeCheckStoreyTables(const CodeCheck& c, const DesignMo
 }
 
 std::vector<std::string> codeCheckTail(const CodeCheck& c, const DesignModel& m) {
-  std::vector<std::string> tail = codeCheckNotes(c, m);
+  std::vector<std::string> tail{
+      "分布钢筋配筋率按两侧 (两层) 钢筋合计除以 b·t 计算; 保护层从混凝土表面算至最外层的水平分布筋."};
+  for (auto& l : codeCheckNotes(c, m))
+    tail.push_back(std::move(l));
   tail.push_back(codeCheckVerdict(c));
   tail.emplace_back();
   tail.emplace_back("与经典算法的差异:");
