@@ -147,6 +147,9 @@ struct CodeStorey {
   CodeDistribution dist;
   std::vector<LoadSegment> loadsDesign, loadsQuasi; // the check's member loads
   bool thinWall = false; // T < 250 mm: a note for waterproof concrete, GB 50108-2008 4.1.7
+
+  // Both faces, the shear and the distribution steel pass.
+  bool ok() const { return outer.ok && inner.ok && shear.ok && dist.hOk && dist.vOk; }
 };
 
 struct CodeCheck {

@@ -431,7 +431,7 @@ void projectSummary(SheetLayout& layout, const std::vector<BookWall>& walls, con
       QString code = q("—"), ratio = q("—");
       if (r.check && i < r.check->storeys.size()) {
         const CodeStorey& cs = r.check->storeys[i];
-        code = cs.outer.ok && cs.inner.ok && cs.shear.ok ? q("满足") : q("不满足");
+        code = cs.ok() ? q("满足") : q("不满足");
         if (const auto g = storeyRatio(cs)) ratio = q(fixedNumber(*g, 3));
       }
       t.rows.push_back({q(w.name), q(kStoreyNames[i]), q(r.inputs.*kThicknessEdits[i]), q(r.inputs.*kOuterBarEdits[i]),

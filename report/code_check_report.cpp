@@ -23,7 +23,7 @@ std::string loadText(const std::vector<LoadSegment>& loads, const TSTORY& st) {
   return s + " kN/m2";
 }
 
-void faceLines(const char* side, const CodeFace& f, const CodeCheck& c, const DesignModel& m, const TSTORY& st,
+void faceLines(const char* side, const CodeFace& f, const CodeCheck& c, const TSTORY& st,
                std::vector<std::string>& out) {
   const std::string s = side;
   out.push_back(s + textf(" 几何: c = %0.0f mm (最小 %0.0f mm, GB 50010 8.2.1)", f.c, f.cMin) +
@@ -72,7 +72,6 @@ void faceLines(const char* side, const CodeFace& f, const CodeCheck& c, const De
                   *f.sigmaSq, *f.rhoTe, *f.psi, f.cs, f.deq, *f.w, f.wLim);
     out.push_back(line + ratio(f.wRatio, f.crackOk));
   }
-  (void)m;
 }
 
 } // namespace
@@ -90,8 +89,8 @@ std::vector<std::string> codeCheckStoreyLines(const CodeStorey& s, const CodeChe
   out.push_back(textf("地下室(%d)层: 墙厚 t = %0.0f mm, 层高 h = %0.3f m", s.storey, st.T, st.H));
   out.push_back("设计荷载: " + loadText(s.loadsDesign, st));
   out.push_back("准永久荷载: " + loadText(s.loadsQuasi, st));
-  faceLines("外侧", s.outer, c, m, st, out);
-  faceLines("内侧", s.inner, c, m, st, out);
+  faceLines("外侧", s.outer, c, st, out);
+  faceLines("内侧", s.inner, c, st, out);
   if (s.shear.Vc) {
     out.push_back(textf("受剪: V = %0.1f kN, ho = %0.1f mm (两侧较小者), βh = %0.3f, Vc = %0.1f kN", s.shear.V,
                         s.shear.h0, s.shear.betaH, *s.shear.Vc) +
