@@ -193,6 +193,11 @@ void TForm302::buildMenu() {
 
   codeCheck_ = std::make_unique<CodeCheckDialog>(nullptr);
   connect(codeCheck_.get(), &CodeCheckDialog::recalculate, this, &TForm302::Button1Click);
+  // The check's inputs are inputs like the window's: a change makes the results stale and the
+  // project modified.
+  for (QLineEdit* e : codeCheck_->findChildren<QLineEdit*>())
+    connect(e, &QLineEdit::textChanged, this, &TForm302::inputsChanged);
+  connect(codeCheck_->findChild<QCheckBox*>("CheckTallCode"), &QCheckBox::toggled, this, &TForm302::inputsChanged);
   buildDesignMenu();
   QMenu* checkMenu = menuBar()->addMenu(QStringLiteral("校核(&C)"));
   QAction* check = checkMenu->addAction(QStringLiteral("现行规范校核(&K)…"), this, [this] {

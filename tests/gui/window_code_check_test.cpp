@@ -105,4 +105,8 @@ TEST_F(WindowTest, EveryInputOfTheCheckInItsWindow) {
   EXPECT_TRUE(tall->isChecked());
   calculate();
   EXPECT_TRUE(dialog->findChild<QPlainTextEdit*>("MemoCodeCheck")->toPlainText().contains("高层建筑"));
+  // A change in the check's window is a change of the project.
+  EXPECT_FALSE(form->isWindowModified());
+  tall->setChecked(false);
+  EXPECT_TRUE(form->isWindowModified());
 }
