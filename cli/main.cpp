@@ -142,6 +142,11 @@ void printReport(const CalcResult& r, bool check) {
     if (r.barsWritten) std::cout << "\n";
     for (const auto& l : codeCheckLines(*r.check, r.model))
       std::cout << l << "\n";
+  } else if (check && r.ok() && r.checkError) {
+    // A check input the file holds wrongly: said where the check would stand, and on standard error.
+    if (r.barsWritten) std::cout << "\n";
+    std::cout << "现行规范校核未进行：" << r.checkError->message << "\n";
+    std::cerr << "warning: 现行规范校核未进行：" << r.checkError->message << "\n";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -217,6 +218,20 @@ TEST(CliCheck, PrintedAfterTheUnchangedReportOfTheDefaults) {
   const Result q = runCli("calc --check --psi-q 0" + bars);
   EXPECT_EQ(q.out.rfind(golden, 0), 0u);
   EXPECT_EQ(q.out.find("外侧 裂缝: Mq = 235.5 kNm"), std::string::npos);
+}
+
+// A check input the project file holds wrongly costs the check, not the report, and is named.
+TEST(CliCheck, ABadCheckInputOfTheFileIsNamedWhereTheCheckWouldStand) {
+  const std::string bars = " --bars '" + (kSource / "data/rebar_data.dat").string() + "'";
+  const ScratchDir scratch("check-bad-input");
+  std::ofstream(scratch / "bad.twall") << R"({"k0_code": "1.5"})";
+  const Result r = runCli("calc '" + (scratch / "bad.twall").string() + "' --check" + bars);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind(readFile(kSource / "tests/golden/defaults.txt"), 0), 0u);
+  EXPECT_NE(r.out.find("\n现行规范校核未进行：静止土压力系数 K0：\"1.5\" 应大于 0 且不大于 1\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("现行规范校核\n"), std::string::npos);
+  EXPECT_NE(r.err.find("K0"), std::string::npos) << r.err;
 }
 
 TEST(CliCheck, SummaryGainsTheCurrentCodeColumnsOnlyWithTheCheck) {
