@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Tervalin needs on Debian 12 (run as root, or with sudo).
+# Installs what Tervalin needs on Debian 12 (run as root, or with sudo): `setup.sh run` what building
+# and running the program needs, `setup.sh test` (the default) that and what the tests use.
 set -euo pipefail
+mode=${1:-test}
+case $mode in run | test) ;; *) echo "usage: setup.sh [run|test]" >&2; exit 2 ;; esac
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-translations-l10n libgl1-mesa-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei locales
+  fonts-wqy-microhei
   libzip-dev libxlsxwriter-dev libdxflib-dev
-  xvfb xauth poppler-utils
+)
+[ "$mode" = test ] && packages+=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  locales xvfb xauth poppler-utils
   python3-docx python3-openpyxl python3-ezdxf python3-matplotlib libreoffice-writer-nogui
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix wine wine64 googletest
@@ -27,6 +32,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root apt-get update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
+
+[ "$mode" = test ] || exit 0
 
 # A locale whose decimal separator is a comma, for the tests that check the files stay full-stop.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
