@@ -22,3 +22,7 @@ add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 # Debian's emscripten runs its JavaScript optimiser under the system Node, which finds acorn
 # only here.
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+
+# The page (web/): its targets link the core's libraries, which are defined after this file runs;
+# CMake resolves the names when it generates.
+add_subdirectory(web)

@@ -2,7 +2,7 @@
 # Builds the WebAssembly core with Debian's emscripten: the same sources as the native build,
 # configured with emcmake and -DTERVALIN_GUI=OFF, in build-web/ (TERVALIN_WEB_BUILD to change).
 # Writes into OUTDIR the command line for Node (tervalin-cli.js and .wasm, the runner of the web
-# tests) and the bar table beside it.
+# tests) with the bar table beside it, and the page tervalin.html: the whole calculator in one file.
 # Usage: scripts/build-web.sh OUTDIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,10 +18,13 @@ if [ ! -f "$build/build.ninja" ]; then
   emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTERVALIN_GUI=OFF -DTERVALIN_BENCH=OFF -DTERVALIN_WERROR=ON >/dev/null
 fi
-cmake --build "$build" --target tervalin-cli
+cmake --build "$build" -j2 --target tervalin-cli tervalin-page
 
 mkdir -p "$out"
 cp "$build/tervalin-cli.js" "$build/tervalin-cli.wasm" "$out/"
 cp data/rebar_data.dat "$out/"
+contact=$(sed -n 's/^TERVALIN_CONTACT:STRING=//p' "$build/CMakeCache.txt")
+node web/assemble.mjs "$build/tervalin-page.js" "$out/tervalin.html" "$contact"
 end=$(date +%s)
-echo "build-web: $out/tervalin-cli.wasm $(stat -c %s "$out/tervalin-cli.wasm") bytes, built in $((end - start)) s"
+echo "build-web: $out/tervalin-cli.wasm $(stat -c %s "$out/tervalin-cli.wasm") bytes," \
+  "$out/tervalin.html $(stat -c %s "$out/tervalin.html") bytes, built in $((end - start)) s"

@@ -15,7 +15,7 @@ FLOORS = [
     {"report"},
     {"app"},
     {"paint", "handoff"},
-    {"gui", "cli"},
+    {"gui", "cli", "web"},
 ]
 LEVEL = {folder: i for i, floor in enumerate(FLOORS) for folder in floor}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')

@@ -18,6 +18,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix wine wine64 googletest
   emscripten
+  chromium npm
 )
 
 missing=()
@@ -39,4 +40,11 @@ fi
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   as_root locale-gen >/dev/null
+fi
+
+# puppeteer-core for the page's tests in chromium, as pinned in the committed lock file; it
+# downloads no browser (Debian's chromium is used).
+web_tests=$(cd "$(dirname "$0")/../tests/web" && pwd)
+if [ ! -d "$web_tests/node_modules/puppeteer-core" ]; then
+  (cd "$web_tests" && npm ci --ignore-scripts --no-audit --no-fund >/dev/null)
 fi

@@ -1,0 +1,193 @@
+// The page tervalin.html in Debian's chromium, opened from file:// with every network request
+// refused: the examples' reports and JSON and random walls' reports equal the native command
+// line's byte for byte; F5 and Enter calculate; a bad field is named, focused and marked; inputs
+// changed after a calculation grey the results; design then undo; open → save gives the file back.
+//   node page.mjs NATIVE_CLI WEB_DIR SOURCE_DIR [WALLS]
+// WEB_DIR holds tervalin.html (scripts/build-web.sh). Prints one line per check and
+// "N passed, M failed" last; exits 1 on any failure.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const [nativeCli, webDir, src, wallsText] = process.argv.slice(2);
+if (!nativeCli || !webDir || !src) {
+  console.error('usage: node page.mjs NATIVE_CLI WEB_DIR SOURCE_DIR [WALLS]');
+  process.exit(2);
+}
+const walls = Number(wallsText ?? 300);
+const bars = join(src, 'data', 'rebar_data.dat');
+const scratch = mkdtempSync(join(tmpdir(), 'tervalin-page-'));
+const env = { ...process.env, LC_ALL: 'C.UTF-8', LANG: 'C.UTF-8' };
+const pageUrl = pathToFileURL(join(webDir, 'tervalin.html')).href;
+
+function native(args, cwd = scratch) {
+  const r = spawnSync(nativeCli, args, { cwd, env, maxBuffer: 1 << 30 });
+  if (r.error) throw r.error;
+  return { status: r.status, stdout: r.stdout.toString(), stderr: r.stderr.toString() };
+}
+
+let passed = 0, failed = 0;
+async function check(name, body) {
+  const started = performance.now();
+  let problem;
+  try {
+    problem = await body();
+  } catch (e) {
+    problem = String(e.stack ?? e);
+  }
+  if (problem) {
+    ++failed;
+    console.log(`page-test: FAIL ${name}\n  ${problem.split('\n').slice(0, 12).join('\n  ')}`);
+  } else {
+    ++passed;
+    console.log(`page-test: ok   ${name} (${Math.round(performance.now() - started)} ms)`);
+  }
+}
+function firstDifference(what, a, b) {
+  if (a === b) return undefined;
+  const x = a.split('\n'), y = b.split('\n');
+  for (let i = 0; i < Math.max(x.length, y.length); ++i) {
+    if (x[i] !== y[i]) return `${what} differs at line ${i + 1}:\n  native: ${x[i] ?? '(end)'}\n  page:   ${y[i] ?? '(end)'}`;
+  }
+  return `${what}: same lines, other bytes`;
+}
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.TERVALIN_CHROMIUM ?? '/usr/bin/chromium',
+  headless: true,
+  userDataDir: join(scratch, 'profile'),
+  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--no-first-run', '--disable-default-apps', '--disable-extensions'],
+});
+const requests = []; // everything the page asked for beyond its own file
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1366, height: 768 });
+  await page.setRequestInterception(true);
+  page.on('request', (req) => {
+    // The page itself, and the module's WebAssembly read from its own data: URL, are no network.
+    if (req.url() === pageUrl || req.url().startsWith('data:')) return req.continue();
+    requests.push(req.url());
+    return req.abort();
+  });
+  const pageErrors = [];
+  page.on('pageerror', (e) => pageErrors.push(String(e)));
+  const opened = performance.now();
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => document.body.dataset.ready === '1', { timeout: 30000 });
+  console.log(`page-test: ready ${Math.round(performance.now() - opened)} ms after opening`);
+
+  const examples = readdirSync(join(src, 'examples')).filter((f) => f.endsWith('.twall')).sort();
+  for (const file of examples) {
+    const path = join(src, 'examples', file);
+    const text = readFileSync(path, 'utf8');
+    await check(`${file}: report with the check and JSON equal the native command line's`, async () => {
+      const n = native(['calc', path, '--bars', bars, '--check']);
+      native(['calc', path, '--bars', bars, '--json', join(scratch, 'r.json')]);
+      const p = await page.evaluate((t, f) => tervalin.run(t, { check: true, file: f }), text, path);
+      return firstDifference('report', n.stdout, p.report) ??
+        firstDifference('JSON', readFileSync(join(scratch, 'r.json'), 'utf8'), p.json);
+    });
+    await check(`${file}: open then save gives the file back byte for byte`, async () => {
+      await (await page.$('#openFile')).uploadFile(path);
+      await page.waitForFunction((f) => document.getElementById('fileName').textContent === f, {}, file);
+      return firstDifference('saved file', text, await page.evaluate(() => tervalin.save()));
+    });
+  }
+
+  // The window's way: the defaults in the fields, a press of 计算.
+  await page.evaluate(() => tervalin.open(JSON.stringify({ format: 'tervalin-wall', version: 1 }), ''));
+  const defaults = native(['calc', '--bars', bars]).stdout;
+  await check('计算 on the defaults: the memo and the bars written back are the native report', async () => {
+    await page.click('#Button1');
+    const shown = await page.evaluate(() => ({
+      memo: document.getElementById('Memo1').textContent,
+      bars: ['Edit27', 'Edit28', 'Edit16', 'Edit17', 'Edit26', 'Edit25', 'Edit24', 'Edit18']
+        .map((id) => document.getElementById(id).value),
+      verdict: document.getElementById('verdict').textContent,
+    }));
+    const [report, written] = defaults.split('配筋回填:\n');
+    return firstDifference('memo', report, `${shown.memo}\n`) ??
+      firstDifference('bars', written, `${shown.bars.join('\n')}\n`) ??
+      (shown.verdict === '全部满足' || /^\d+ 项不满足$/.test(shown.verdict) ? undefined : `verdict ${shown.verdict}`);
+  });
+  await check('an input changed after a calculation greys the results; F5 calculates again', async () => {
+    await page.focus('#Edit8');
+    await page.keyboard.type('0');
+    const stale = await page.evaluate(() => !document.getElementById('stale').hidden &&
+      document.getElementById('stale').textContent === '输入已修改，请重新计算');
+    await page.keyboard.press('F5');
+    const fresh = await page.evaluate(() => document.getElementById('stale').hidden &&
+      !document.getElementById('results').classList.contains('stale'));
+    return !stale ? 'not marked stale' : !fresh ? 'still stale after F5' : undefined;
+  });
+  await check('a bad field is named (the native message), focused and marked; Enter in it calculates', async () => {
+    await page.evaluate(() => tervalin.open(JSON.stringify({ format: 'tervalin-wall', version: 1 }), ''));
+    await page.click('#Edit7', { clickCount: 3 });
+    await page.keyboard.type('4米');
+    await page.keyboard.press('Enter');
+    const shown = await page.evaluate(() => ({
+      alert: document.getElementById('alert').textContent,
+      focused: document.activeElement.id,
+      marked: document.getElementById('Edit7').classList.contains('marked'),
+    }));
+    const wall = JSON.parse(readFileSync(join(src, 'examples', 'defaults.twall'), 'utf8'));
+    wall.storey[1].h_mm = '4米';
+    writeFileSync(join(scratch, 'bad.twall'), JSON.stringify(wall));
+    const n = native(['calc', join(scratch, 'bad.twall'), '--bars', bars]);
+    const message = /^error: (.*)$/m.exec(n.stderr)?.[1];
+    if (shown.alert !== message) return `page says "${shown.alert}", native "${message}"`;
+    if (shown.focused !== 'Edit7' || !shown.marked) return `focus on ${shown.focused}, marked ${shown.marked}`;
+    return undefined;
+  });
+  await check('配筋设计 (Ctrl+D) writes bars in 手动; 撤销配筋设计 brings the old ones back', async () => {
+    await page.evaluate(() => tervalin.open(JSON.stringify({ format: 'tervalin-wall', version: 1 }), ''));
+    const ids = ['Edit27', 'Edit28', 'Edit16', 'Edit17', 'Edit26', 'Edit25', 'Edit24', 'Edit18', 'ComboBox4'];
+    const state = () => page.evaluate((list) => list.map((id) => {
+      const e = document.getElementById(id);
+      return e.tagName === 'SELECT' ? e.selectedIndex : e.value;
+    }), ids);
+    const before = await state();
+    await page.keyboard.down('Control');
+    await page.keyboard.press('d');
+    await page.keyboard.up('Control');
+    const after = await state();
+    const design = native(['design', join(src, 'examples', 'defaults.twall'), '--bars', bars, '-o', join(scratch, 'd.twall')]);
+    if (design.status !== 0) return design.stderr;
+    const d = JSON.parse(readFileSync(join(scratch, 'd.twall'), 'utf8'));
+    const expected = [...d.storey.map((s) => s.bars_out), ...d.storey.map((s) => s.bars_in), 1];
+    if (JSON.stringify(after) !== JSON.stringify(expected)) return `designed ${after}, native ${expected}`;
+    await page.click('#undoDesign');
+    const undone = await state();
+    return JSON.stringify(undone) === JSON.stringify(before) ? undefined : `after undo ${undone}, before ${before}`;
+  });
+
+  // Random walls: each one's report with the check against the native batch's section for it.
+  const wallDir = join(scratch, 'walls');
+  const gen = spawnSync(process.execPath, [join(src, 'tests', 'web', 'random_walls.mjs'), wallDir, String(walls)]);
+  if (gen.status !== 0) throw new Error(`random_walls.mjs: ${gen.stderr}`);
+  const files = readdirSync(wallDir).filter((f) => f.endsWith('.twall')).sort();
+  await check(`${files.length} random walls: reports with the check equal the native build's`, async () => {
+    const n = native(['calc', '--check', '--bars', bars, '-j', '1', ...files], wallDir);
+    const sections = n.stdout.split(/^==> (.*) <==\n/m).slice(1);
+    const texts = files.map((f) => readFileSync(join(wallDir, f), 'utf8'));
+    const reports = await page.evaluate((list) => list.map((t) => tervalin.run(t, { check: true }).report), texts);
+    for (let i = 0; i < files.length; ++i) {
+      if (sections[2 * i] !== files[i]) return `native section ${i} is ${sections[2 * i]}, not ${files[i]}`;
+      const problem = firstDifference(files[i], sections[2 * i + 1], `${reports[i]}\n`);
+      if (problem) return problem;
+    }
+    return undefined;
+  });
+
+  await check('no network request and no script error', async () =>
+    requests.length || pageErrors.length ? `requests: ${requests.join(' ')}\nerrors: ${pageErrors.join('\n')}` : undefined);
+} finally {
+  await browser.close();
+  rmSync(scratch, { recursive: true, force: true });
+}
+console.log(`page-test: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

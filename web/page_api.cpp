@@ -1,0 +1,278 @@
+// The page's way into the core: JSON text in, JSON text out, through a handful of C functions.
+// Inputs travel as objects keyed by the window's object names (Edit27, ComboBox1 …), so the page
+// fills its fields by id; project files and results are the core's own texts, untouched.
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/calculate.h"
+#include "app/project_walls.h"
+#include "app/result_json.h"
+#include "app/thickness_study.h"
+#include "app/wall_design.h"
+#include "base/calc_error.h"
+#include "design/rebar.h"
+#include "report/code_check_report.h"
+#include "report/diagrams.h"
+#include "report/svg_canvas.h"
+#include "runsap/tform400.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// Embedded in the module's file system at link time.
+const std::shared_ptr<const std::vector<std::string>>& barTable() {
+  static const auto table = std::make_shared<const std::vector<std::string>>(loadRebarTable("/rebar_data.dat"));
+  return table;
+}
+
+json inputsToJson(const WindowInputs& in) {
+  json j = json::object();
+  for (const auto& f : kComboFields)
+    j[f.name] = in.*f.member;
+  j["ComboBox2"] = in.ComboBox2;
+  j["ComboBox3"] = in.ComboBox3;
+  for (const auto& f : kEditFields)
+    j[f.name] = in.*f.member;
+  for (const auto& f : kCodeCheckEdits)
+    j[f.name] = in.*f.member;
+  j["CheckTallCode"] = in.CheckTallCode;
+  const char* titles[] = {"EditProjectName", "EditMemberId", "EditDesigner", "EditChecker", "EditApprover", "EditDate"};
+  for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
+    j[titles[i]] = in.*kTitleEdits[i];
+  return j;
+}
+
+// Keys the page does not send keep the window's defaults.
+WindowInputs inputsFromJson(const json& j) {
+  WindowInputs in;
+  auto text = [&](const char* key, std::string& to) {
+    if (j.contains(key) && j[key].is_string()) to = j[key].get<std::string>();
+  };
+  for (const auto& f : kComboFields) {
+    if (j.contains(f.name) && j[f.name].is_number_integer()) in.*f.member = j[f.name].get<int>();
+  }
+  text("ComboBox2", in.ComboBox2);
+  text("ComboBox3", in.ComboBox3);
+  for (const auto& f : kEditFields)
+    text(f.name, in.*f.member);
+  for (const auto& f : kCodeCheckEdits)
+    text(f.name, in.*f.member);
+  if (j.contains("CheckTallCode") && j["CheckTallCode"].is_boolean()) in.CheckTallCode = j["CheckTallCode"].get<bool>();
+  const char* titles[] = {"EditProjectName", "EditMemberId", "EditDesigner", "EditChecker", "EditApprover", "EditDate"};
+  for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
+    text(titles[i], in.*kTitleEdits[i]);
+  return in;
+}
+
+json failureJson(const CalcFailure& f) { return {{"message", f.message}, {"field", f.field}, {"advice", f.advice}}; }
+
+// The report as `tervalin-cli calc FILE [--check]` prints it on standard output.
+std::string reportText(const CalcResult& r, bool check) {
+  std::string out;
+  for (const auto& l : r.report)
+    out += l + "\n";
+  if (r.ok() && r.barsWritten) {
+    out += "配筋回填:\n";
+    for (auto member : kBarEdits)
+      out += r.inputs.*member + "\n";
+  }
+  if (check && r.ok() && r.check) {
+    if (r.barsWritten) out += "\n";
+    for (const auto& l : codeCheckLines(*r.check, r.model))
+      out += l + "\n";
+  } else if (check && r.ok() && r.checkError) {
+    if (r.barsWritten) out += "\n";
+    out += "现行规范校核未进行：" + r.checkError->message + "\n";
+  }
+  return out;
+}
+
+std::string diagramSvg(const CalcResult& r, Diagram which) {
+  SvgCanvas c(exportedDiagramWidth(which), kDiagramHeight);
+  drawExportedDiagram(r.model, which, c);
+  return c.str();
+}
+
+CalcResult run(const WindowInputs& in) {
+  CalcOptions options;
+  options.barTable = barTable();
+  options.codeCheck = true;
+  return calculate(in, options);
+}
+
+// Everything the page shows of one calculation.
+json calcJson(const CalcResult& r) {
+  json j = json::object();
+  j["ok"] = r.ok();
+  j["inputs"] = inputsToJson(r.inputs);
+  j["report"] = r.report;
+  j["barsWritten"] = r.barsWritten;
+  j["warnings"] = r.warnings;
+  j["solverMessages"] = r.solverMessages;
+  j["reportStarted"] = r.reportStarted();
+  j["error"] = r.error ? failureJson(*r.error) : json(nullptr);
+  j["checkError"] = r.checkError ? failureJson(*r.checkError) : json(nullptr);
+  j["check"] = r.ok() && r.check ? json(codeCheckLines(*r.check, r.model)) : json(nullptr);
+  j["checkVerdict"] = r.ok() && r.check ? json(codeCheckVerdict(*r.check)) : json(nullptr);
+  j["loadSvg"] = r.hasLoadDiagram() ? json(diagramSvg(r, Diagram::Load)) : json(nullptr);
+  j["momentSvg"] = r.hasMomentDiagram() ? json(diagramSvg(r, Diagram::Moment)) : json(nullptr);
+  j["result"] = resultJson(std::nullopt, r);
+  return j;
+}
+
+json errorJson(const std::exception& e) {
+  const auto* c = dynamic_cast<const CalcError*>(&e);
+  return {{"ok", false}, {"error", {{"message", e.what()}, {"field", c ? c->control() : ""}, {"advice", ""}}}};
+}
+
+// The answer stays until the next call; the page copies it at once.
+std::string answer;
+
+template <class F> const char* respond(const char* request, F&& body) {
+  try {
+    answer = body(std::string(request)).dump();
+  } catch (const std::exception& e) {
+    answer = errorJson(e).dump();
+  }
+  return answer.c_str();
+}
+
+} // namespace
+
+extern "C" {
+
+// {} → {"inputs": the window's defaults, "concrete": [...], "steel": [...]}
+EMSCRIPTEN_KEEPALIVE const char* tervalin_defaults() {
+  return respond("", [](const std::string&) {
+    return json{{"inputs", inputsToJson(WindowInputs{})},
+                {"concrete", std::vector<std::string>(kConcreteItems.begin(), kConcreteItems.end())},
+                {"steel", std::vector<std::string>(kSteelItems.begin(), kSteelItems.end())}};
+  });
+}
+
+// A .twall text → {"ok", "walls": [{"name", "inputs"}]}
+EMSCRIPTEN_KEEPALIVE const char* tervalin_open(const char* text) {
+  return respond(text, [](const std::string& t) {
+    const Project p = projectWallsFromJson(t);
+    json walls = json::array();
+    for (const auto& w : p.walls)
+      walls.push_back({{"name", w.name}, {"inputs", inputsToJson(w.inputs)}});
+    return json{{"ok", true}, {"walls", walls}};
+  });
+}
+
+// {"walls": [{"name", "inputs"}]} → {"ok", "text": the .twall file}
+EMSCRIPTEN_KEEPALIVE const char* tervalin_save(const char* request) {
+  return respond(request, [](const std::string& t) {
+    const json j = json::parse(t);
+    Project p;
+    for (const auto& w : j.at("walls"))
+      p.walls.push_back({w.at("name").get<std::string>(), inputsFromJson(w.at("inputs"))});
+    return json{{"ok", true}, {"text", projectWallsToJson(p)}};
+  });
+}
+
+// {"inputs"} → one calculation with the check, as the window runs it
+EMSCRIPTEN_KEEPALIVE const char* tervalin_calc(const char* request) {
+  return respond(request,
+                 [](const std::string& t) { return calcJson(run(inputsFromJson(json::parse(t).at("inputs")))); });
+}
+
+// A .twall text and whether the check is printed → {"report": what `tervalin-cli calc FILE
+// [--check]` prints on standard output, "json": its --json document, "ok"}
+EMSCRIPTEN_KEEPALIVE const char* tervalin_run(const char* request) {
+  return respond(request, [](const std::string& t) {
+    const json j = json::parse(t);
+    const bool check = j.value("check", false);
+    const std::optional<std::string> file =
+        j.contains("file") ? std::optional(j["file"].get<std::string>()) : std::nullopt;
+    Project p;
+    try {
+      p = projectWallsFromJson(j.at("text").get<std::string>());
+    } catch (const CalcError& e) {
+      CalcResult failed;
+      failed.error = CalcFailure{e.what(), e.control(), e.kind(), {}};
+      return json{{"ok", false}, {"report", ""}, {"json", resultJson(file, failed)}};
+    }
+    std::vector<CalcResult> results;
+    for (const auto& w : p.walls)
+      results.push_back(run(w.inputs));
+    std::string report;
+    bool ok = true;
+    std::vector<std::pair<std::string, const CalcResult*>> walls;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      const bool many = results.size() > 1;
+      if (many) report += "=== 墙 " + p.walls[i].name + " ===\n";
+      report += reportText(results[i], check);
+      if (many) report += "\n";
+      ok = ok && results[i].ok();
+      walls.emplace_back(p.walls[i].name, &results[i]);
+    }
+    const std::string doc = results.size() > 1 ? projectResultJson(file, walls) : resultJson(file, results[0]);
+    return json{{"ok", ok}, {"report", report}, {"json", doc}};
+  });
+}
+
+// {"inputs", "mode": "classic" | "current"} → 配筋设计: {"ok", "inputs" with the bars, "messages"}
+EMSCRIPTEN_KEEPALIVE const char* tervalin_design(const char* request) {
+  return respond(request, [](const std::string& t) {
+    const json j = json::parse(t);
+    WindowInputs in = inputsFromJson(j.at("inputs"));
+    TForm400 solver{Exchange()};
+    const WallDesign d = designWallBars(
+        in, *barTable(), j.value("mode", "classic") == "current" ? CodeMode::Current : CodeMode::Classic, solver);
+    return json{{"ok", true}, {"inputs", inputsToJson(in)}, {"messages", d.messages}};
+  });
+}
+
+// {"inputs", "start", "end", "step", "perStorey", "mode", "priceConcrete", "priceSteel"} → 墙厚比选:
+// {"ok", "rows": [{"T", "outer", "inner", "concrete", "steel", "cost", "passes", "fails"}]}, passing
+// first, cheapest first. Runs in the page's worker, which it tells how far it got.
+EMSCRIPTEN_KEEPALIVE const char* tervalin_study(const char* request) {
+  return respond(request, [](const std::string& t) {
+    const json j = json::parse(t);
+    StudyOptions o;
+    o.range = {j.value("start", o.range.start), j.value("end", o.range.end), j.value("step", o.range.step)};
+    o.perStorey = j.value("perStorey", false);
+    o.mode = j.value("mode", "classic") == "current" ? CodeMode::Current : CodeMode::Classic;
+    o.priceConcrete = j.value("priceConcrete", o.priceConcrete);
+    o.priceSteel = j.value("priceSteel", o.priceSteel);
+    StudyControl control;
+    std::size_t told = 0;
+    control.progress = [&told](std::size_t done, std::size_t total) {
+      // About a hundred steps: each is a message to the page.
+      if (done != total && done < told + total / 100) return;
+      told = done;
+      emscripten_run_script(
+          ("postMessage({progress: [" + std::to_string(done) + "," + std::to_string(total) + "]})").c_str());
+    };
+    const auto rows = runStudy(inputsFromJson(j.at("inputs")), *barTable(), o, control);
+    json out = json::array();
+    for (const StudyRow& r : rows) {
+      json T = json::array(), outer = json::array(), inner = json::array();
+      for (int k = 1; k <= r.NSTORY; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        T.push_back(r.T[i]);
+        outer.push_back(barText(r.outer[i]));
+        inner.push_back(barText(r.inner[i]));
+      }
+      out.push_back({{"T", T},
+                     {"outer", outer},
+                     {"inner", inner},
+                     {"concrete", r.concrete},
+                     {"steel", r.steel},
+                     {"cost", r.cost},
+                     {"passes", r.passes},
+                     {"fails", r.fails}});
+    }
+    return json{{"ok", true}, {"rows", out}};
+  });
+}
+
+} // extern "C"
