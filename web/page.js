@@ -452,12 +452,25 @@
     img.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
   }
 
+  // The sheet's title block, filled from 计算书信息 as the page goes to print.
+  function fillPrintHead() {
+    const cell = (text) => el('td', { textContent: text });
+    const v = (id) => $(id).value;
+    $('printHead').replaceChildren(
+      el('tr', {}, [cell('工程名称'), cell(v('EditProjectName')), cell('构件编号'), cell(v('EditMemberId') || walls[current].name)]),
+      el('tr', {}, [cell('设计'), cell(v('EditDesigner')), cell('校对'), cell(v('EditChecker'))]),
+      el('tr', {}, [cell('审核'), cell(v('EditApprover')), cell('日期'), cell(v('EditDate'))]));
+    $('checkResult').open = true;
+  }
+
   // ---- wiring -----------------------------------------------------------------------------
   function wire() {
     $('Button1').addEventListener('click', calculate);
     $('design').addEventListener('click', design);
     $('undoDesign').addEventListener('click', undoDesign);
     $('save').addEventListener('click', save);
+    $('print').addEventListener('click', () => window.print());
+    window.addEventListener('beforeprint', fillPrintHead);
     $('open').addEventListener('click', () => {
       if (modified && !confirm(`“${fileName || walls[current].name}”的输入已修改。放弃修改并打开其他文件？`)) return;
       $('openFile').click();
@@ -522,6 +535,7 @@
       return { report: r.report, result: JSON.parse(r.json), json: r.json, ok: r.ok };
     },
     calculate: () => calculate(),
+    repeat: (count) => core.ccall('tervalin_repeat', 'number', ['number'], [count]),
     open: (text, name = '') => openText(text, name),
     save: () => saveText(),
     lastCalcMs: 0,

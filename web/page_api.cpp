@@ -275,4 +275,15 @@ EMSCRIPTEN_KEEPALIVE const char* tervalin_study(const char* request) {
   });
 }
 
+// For the figures beside the native benchmark (BM_WholeCalculationInMemory): the default wall
+// calculated `count` times in memory, nothing shown; the page times the call.
+EMSCRIPTEN_KEEPALIVE int tervalin_repeat(int count) {
+  CalcOptions options;
+  options.barTable = barTable();
+  int finished = 0;
+  for (int i = 0; i < count; ++i)
+    finished += calculate(WindowInputs{}, options).ok() ? 1 : 0;
+  return finished;
+}
+
 } // extern "C"

@@ -165,6 +165,21 @@ try {
     return JSON.stringify(undone) === JSON.stringify(before) ? undefined : `after undo ${undone}, before ${before}`;
   });
 
+  await check('the printed sheet (page.pdf) holds the title block, every storey and page numbers', async () => {
+    await page.evaluate(() => tervalin.open(JSON.stringify({ format: 'tervalin-wall', version: 1,
+      title_project: '某住宅地下室', title_designer: '张工', title_checker: '李工', title_approver: '王工' }), ''));
+    await page.keyboard.press('F5');
+    writeFileSync(join(scratch, 'sheet.pdf'), await page.pdf({ preferCSSPageSize: true }));
+    const r = spawnSync('pdftotext', ['-layout', join(scratch, 'sheet.pdf'), '-'], { encoding: 'utf8' });
+    if (r.status !== 0) return `pdftotext: ${r.stderr}`;
+    // Spaces as pdftotext places them: none.
+    const text = r.stdout.replace(/\s+/g, '');
+    const wanted = ['工程名称 某住宅地下室', '设计 张工', '校对 李工', '审核 王工', '第 1 页', '第 2 页', '现行规范校核',
+      ...[1, 2, 3, 4].map((k) => `地下室(${k})层`)];
+    const missing = wanted.filter((w) => !text.includes(w.replace(/\s+/g, '')));
+    return missing.length ? `missing: ${missing.join(', ')}` : undefined;
+  });
+
   // Random walls: each one's report with the check against the native batch's section for it.
   const wallDir = join(scratch, 'walls');
   const gen = spawnSync(process.execPath, [join(src, 'tests', 'web', 'random_walls.mjs'), wallDir, String(walls)]);
