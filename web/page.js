@@ -35,6 +35,7 @@
   let marked = null;
   let undo = null;        // the bars before the last design
   const diagrams = { load: null, moment: null };
+  let resultDoc = null;   // the --json document of the results on show
 
   function call(name, request) {
     const text = request === undefined ? core.ccall(name, 'string', [], [])
@@ -210,6 +211,8 @@
     showVerdict(r);
     showCheck(r);
     calculated = r.ok;
+    resultDoc = r.result;
+    $('exportJson').disabled = false;
     setStale(false);
     const notes = [...r.solverMessages];
     if (r.error) {
@@ -470,6 +473,11 @@
     $('undoDesign').addEventListener('click', undoDesign);
     $('save').addEventListener('click', save);
     $('print').addEventListener('click', () => window.print());
+    $('exportJson').addEventListener('click', () => {
+      if ($('results').classList.contains('stale')) return showAlert('输入已修改，计算结果与输入不符。请重新计算后再导出。');
+      const name = (fileName || walls[current].name).replace(/\.twall$/i, '');
+      return resultDoc && download(`${name}.json`, resultDoc, 'application/json');
+    });
     window.addEventListener('beforeprint', fillPrintHead);
     $('open').addEventListener('click', () => {
       if (modified && !confirm(`“${fileName || walls[current].name}”的输入已修改。放弃修改并打开其他文件？`)) return;

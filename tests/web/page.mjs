@@ -1,7 +1,8 @@
 // The page tervalin.html in Debian's chromium, opened from file:// with every network request
 // refused: the examples' reports and JSON and random walls' reports equal the native command
 // line's byte for byte; F5 and Enter calculate; a bad field is named, focused and marked; inputs
-// changed after a calculation grey the results; design then undo; open → save gives the file back.
+// changed after a calculation grey the results; design then undo; the study's rows and its 取消;
+// the printed sheet; open → save gives the file back.
 //   node page.mjs NATIVE_CLI WEB_DIR SOURCE_DIR [WALLS]
 // WEB_DIR holds tervalin.html (scripts/build-web.sh). Prints one line per check and
 // "N passed, M failed" last; exits 1 on any failure.
@@ -163,6 +164,41 @@ try {
     await page.click('#undoDesign');
     const undone = await state();
     return JSON.stringify(undone) === JSON.stringify(before) ? undefined : `after undo ${undone}, before ${before}`;
+  });
+
+  await check('墙厚比选 in its worker: the rows of the native explore, in its order; a long study cancelled', async () => {
+    await page.evaluate(() => tervalin.open(JSON.stringify({ format: 'tervalin-wall', version: 1 }), ''));
+    await page.click('#study');
+    const set = (step, perStorey) => page.evaluate((a, b) => {
+      document.getElementById('StudyStart').value = '250';
+      document.getElementById('StudyEnd').value = '400';
+      document.getElementById('StudyStep').value = String(a);
+      document.getElementById('StudyPerStorey').checked = b;
+    }, step, perStorey);
+    await set(50, true);
+    await page.click('#studyStart');
+    await page.waitForFunction(() => document.getElementById('studyCancel').disabled);
+    const rows = await page.evaluate(() => [...document.querySelectorAll('#studyTable tbody tr')]
+      .map((tr) => [...tr.cells].map((c) => c.textContent)));
+    const n = native(['explore', join(src, 'examples', 'defaults.twall'), '--bars', bars, '--thickness', '250:400:50', '--per-storey']);
+    const lines = n.stdout.split('\n').slice(2).filter((l) => l !== '');
+    // Native: "1  T1/T2/T3/T4  outer bars  |  inner bars  concrete  steel  cost  verdict".
+    const wanted = lines.map((l) => {
+      const [, t, outer, inner, rest] = /^\d+ {2}(\S+) {2}(.*?) {2}\| {2}(.*?) {2}(.*)$/.exec(l);
+      const [concrete, steel, cost] = rest.split(/ {2}/);
+      return [...t.split('/'), ...outer.split(' '), ...inner.split(' '), concrete, steel, cost].join(' ');
+    });
+    const got = rows.map((r) => r.slice(0, -1).join(' '));
+    const problem = firstDifference('study rows', wanted.join('\n'), got.join('\n'));
+    if (problem) return problem;
+    await set(10, true);
+    await page.click('#studyStart');
+    await page.waitForFunction(() => document.getElementById('studyProgress').value > 0);
+    await page.click('#studyCancel');
+    const after = await page.evaluate(() => [document.getElementById('studyMessage').textContent,
+      document.getElementById('studyStart').disabled, document.querySelectorAll('#studyTable tbody tr').length]);
+    await page.click('#studyClose');
+    return after[0] === '已取消。' && !after[1] && after[2] === 0 ? undefined : `after 取消: ${after}`;
   });
 
   await check('the printed sheet (page.pdf) holds the title block, every storey and page numbers', async () => {
