@@ -13,8 +13,11 @@ out=${TERVALIN_WEB_BUILD:-$PWD/build-web}/out
 start=$(date +%s)
 bash scripts/build-web.sh "$out"
 built=$(date +%s)
-node tests/web/differential.mjs "$native" "$out" "$PWD" "${TERVALIN_WEB_WALLS:-1000}"
+# Both run whatever the other found; either failing fails the script.
+failed=0
+node tests/web/differential.mjs "$native" "$out" "$PWD" "${TERVALIN_WEB_WALLS:-1000}" || failed=1
 noded=$(date +%s)
-node tests/web/page.mjs "$native" "$out" "$PWD" "${TERVALIN_PAGE_WALLS:-300}"
+node tests/web/page.mjs "$native" "$out" "$PWD" "${TERVALIN_PAGE_WALLS:-300}" || failed=1
 end=$(date +%s)
 echo "web-test: build $((built - start)) s, Node runs $((noded - built)) s, the page in chromium $((end - noded)) s"
+exit $failed

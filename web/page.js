@@ -14,32 +14,39 @@
   ];
   const barFields = [['Edit27', 'Edit26'], ['Edit28', 'Edit25'], ['Edit16', 'Edit24'], ['Edit17', 'Edit18']];
   const checkFields = [
-    ['EditPsiQ', '准永久值系数 ψq'], ['EditGammaGCode', '现行规范恒载分项系数 γG'],
-    ['EditGammaQCode', '现行规范活载分项系数 γQ'], ['EditK0Code', '静止土压力系数 K0'],
-    ['EditWaterCode', '设计水位埋深(mm)'], ['EditGamma0Code', '结构重要性系数 γ0'],
-    ['EditCoverOutCode', '迎土面保护层厚度(mm)'], ['EditCoverInCode', '背土面保护层厚度(mm)'],
-    ['EditHBarsCode', '水平分布筋'], ['EditWlimOutCode', '迎土面裂缝宽度限值(mm)'],
+    ['EditPsiQ', '准永久值系数 ψq'],
+    ['EditGammaGCode', '现行规范恒载分项系数 γG'],
+    ['EditGammaQCode', '现行规范活载分项系数 γQ'],
+    ['EditK0Code', '静止土压力系数 K0'],
+    ['EditWaterCode', '设计水位埋深(mm)'],
+    ['EditGamma0Code', '结构重要性系数 γ0'],
+    ['EditCoverOutCode', '迎土面保护层厚度(mm)'],
+    ['EditCoverInCode', '背土面保护层厚度(mm)'],
+    ['EditHBarsCode', '水平分布筋'],
+    ['EditWlimOutCode', '迎土面裂缝宽度限值(mm)'],
     ['EditWlimInCode', '背土面裂缝宽度限值(mm)'],
   ];
-  const titleFields = [['EditProjectName', '工程名称'], ['EditMemberId', '构件编号'], ['EditDesigner', '设计'],
-    ['EditChecker', '校对'], ['EditApprover', '审核'], ['EditDate', '日期']];
+  const titleFields = [
+    ['EditProjectName', '工程名称'], ['EditMemberId', '构件编号'], ['EditDesigner', '设计'], ['EditChecker', '校对'],
+    ['EditApprover', '审核'], ['EditDate', '日期']
+  ];
   const textCombos = new Set(['ComboBox2', 'ComboBox3']);
 
-  let core = null;        // the WebAssembly module
-  let defaults = null;    // the window's inputs at start, keyed by object name
-  let walls = [{ name: 'WQ1', inputs: null }];
+  let core = null;      // the WebAssembly module
+  let defaults = null;  // the window's inputs at start, keyed by object name
+  let walls = [{name: 'WQ1', inputs: null}];
   let current = 0;
   let fileName = '';
-  let calculated = false; // results on show
-  let modified = false;   // inputs differ from the file
+  let calculated = false;  // results on show
+  let modified = false;    // inputs differ from the file
   let marked = null;
-  let undo = null;        // the bars before the last design
-  const diagrams = { load: null, moment: null };
-  let resultDoc = null;   // the --json document of the results on show
+  let undo = null;  // the bars before the last design
+  const diagrams = {load: null, moment: null};
+  let resultDoc = null;  // the --json document of the results on show
 
   function call(name, request) {
-    const text = request === undefined ? core.ccall(name, 'string', [], [])
-      : core.ccall(name, 'string', ['string'], [JSON.stringify(request)]);
+    const text = request === undefined ? core.ccall(name, 'string', [], []) :
+                                         core.ccall(name, 'string', ['string'], [JSON.stringify(request)]);
     return JSON.parse(text);
   }
   const callText = (name, text) => JSON.parse(core.ccall(name, 'string', ['string'], [text]));
@@ -53,24 +60,28 @@
   function buildFields() {
     const storeys = $('storeyRows'), bars = $('barRows');
     storeyFields.forEach((ids, i) => {
-      const tr = el('tr', { id: `storeyRow${i + 1}` }, [el('td', { textContent: storeyLabels[i] })]);
+      const tr = el('tr', {id: `storeyRow${i + 1}`}, [el('td', {textContent: storeyLabels[i]})]);
       ids.forEach((id, k) => {
-        const control = k === 4 ? el('select', { id }, ['铰接', '刚接', '自由'].map((t) => el('option', { textContent: t })))
-          : el('input', { id });
-        control.setAttribute('aria-label', `${storeyLabels[i]} ${['层高', '墙厚', '配筋放大系数 外侧', '配筋放大系数 内侧', '层顶约束'][k]}`);
-        tr.append(el('td', { className: k === 2 || k === 3 ? 'k' : '' }, [control]));
+        const control = k === 4 ?
+            el('select', {id}, ['铰接', '刚接', '自由'].map((t) => el('option', {textContent: t}))) :
+            el('input', {id});
+        control.setAttribute(
+            'aria-label',
+            `${storeyLabels[i]} ${['层高', '墙厚', '配筋放大系数 外侧', '配筋放大系数 内侧', '层顶约束'][k]}`);
+        tr.append(el('td', {className: k === 2 || k === 3 ? 'k' : ''}, [control]));
       });
       storeys.append(tr);
-      const br = el('tr', { id: `barRow${i + 1}` }, [el('td', { textContent: storeyLabels[i] })]);
+      const br = el('tr', {id: `barRow${i + 1}`}, [el('td', {textContent: storeyLabels[i]})]);
       barFields[i].forEach((id, k) => {
-        const input = el('input', { id });
+        const input = el('input', {id});
         input.setAttribute('aria-label', `${storeyLabels[i]} ${k === 0 ? '外侧配筋' : '内侧配筋'}`);
         br.append(el('td', {}, [input]));
       });
       bars.append(br);
     });
     for (const [box, fields] of [['checkInputs', checkFields], ['titleInputs', titleFields]]) {
-      for (const [id, label] of fields) $(box).append(el('label', { htmlFor: id, textContent: label }), el('input', { id }));
+      for (const [id, label] of fields)
+        $(box).append(el('label', {htmlFor: id, textContent: label}), el('input', {id}));
     }
   }
 
@@ -78,18 +89,24 @@
     const inputs = {};
     for (const key of Object.keys(defaults)) {
       const e = $(key);
-      if (e.type === 'checkbox') inputs[key] = e.checked;
-      else if (e.tagName === 'SELECT') inputs[key] = textCombos.has(key) ? e.value : e.selectedIndex;
-      else inputs[key] = e.value;
+      if (e.type === 'checkbox')
+        inputs[key] = e.checked;
+      else if (e.tagName === 'SELECT')
+        inputs[key] = textCombos.has(key) ? e.value : e.selectedIndex;
+      else
+        inputs[key] = e.value;
     }
     return inputs;
   }
   function writeInputs(inputs) {
     for (const key of Object.keys(defaults)) {
       const e = $(key), v = inputs[key] ?? defaults[key];
-      if (e.type === 'checkbox') e.checked = v;
-      else if (e.tagName === 'SELECT' && !textCombos.has(key)) e.selectedIndex = v;
-      else e.value = v;
+      if (e.type === 'checkbox')
+        e.checked = v;
+      else if (e.tagName === 'SELECT' && !textCombos.has(key))
+        e.selectedIndex = v;
+      else
+        e.value = v;
     }
     showStoreyRows();
     barEditsFollowMode();
@@ -156,7 +173,7 @@
     const memo = $('Memo1');
     memo.replaceChildren();
     lines.forEach((line, i) => {
-      const span = el('span', { textContent: line + (i + 1 < lines.length ? '\n' : '') });
+      const span = el('span', {textContent: line + (i + 1 < lines.length ? '\n' : '')});
       if (line.includes(failMark)) span.className = 'fail';
       memo.append(span);
     });
@@ -181,7 +198,7 @@
     if (!span) return;
     for (const s of $('Memo1').querySelectorAll('.hit')) s.classList.remove('hit');
     span.classList.add('hit');
-    span.scrollIntoView({ block: 'center' });
+    span.scrollIntoView({block: 'center'});
     $('Memo1').focus();
   }
   function showCheck(r) {
@@ -189,7 +206,8 @@
       $('checkLines').textContent = r.check.join('\n');
       $('status').textContent = r.checkVerdict;
     } else {
-      $('checkLines').textContent = r.ok && r.checkError ? `现行规范校核未进行：${r.checkError.message}` : '计算未完成，没有校核结果。';
+      $('checkLines').textContent =
+          r.ok && r.checkError ? `现行规范校核未进行：${r.checkError.message}` : '计算未完成，没有校核结果。';
       $('status').textContent = '';
     }
   }
@@ -199,7 +217,7 @@
     showAlert('');
     walls[current].inputs = readInputs();
     const t0 = performance.now();
-    const r = call('tervalin_calc', { inputs: walls[current].inputs });
+    const r = call('tervalin_calc', {inputs: walls[current].inputs});
     tervalin.lastCalcMs = performance.now() - t0;
     if (r.barsWritten) {
       for (const id of barFields.flat()) $(id).value = r.inputs[id];
@@ -240,7 +258,7 @@
     clearMark();
     showAlert('');
     const before = readInputs();
-    const r = call('tervalin_design', { inputs: before, mode: $('designCurrentCode').checked ? 'current' : 'classic' });
+    const r = call('tervalin_design', {inputs: before, mode: $('designCurrentCode').checked ? 'current' : 'classic'});
     if (!r.ok) {
       showAlert(r.error.message);
       markField(r.error.field);
@@ -251,12 +269,12 @@
     barEditsFollowMode();
     modified = true;
     calculate();
-    setUndo({ before, after: readInputs() });
+    setUndo({before, after: readInputs()});
     if (r.messages.length) showAlert(`配筋设计\n${r.messages.join('\n')}`);
   }
   function undoDesign() {
     if (!undo) return;
-    const { before } = undo;
+    const {before} = undo;
     setUndo(null);
     for (const id of barFields.flat()) $(id).value = before[id];
     $('ComboBox4').selectedIndex = before.ComboBox4;
@@ -266,7 +284,7 @@
 
 
   // ---- 墙厚比选, in a worker of its own: the page stays live, 取消 ends the worker -----------
-  const study = { worker: null, rows: [], storeys: 0, sort: null, chosen: -1, shown: 300 };
+  const study = {worker: null, rows: [], storeys: 0, sort: null, chosen: -1, shown: 300};
   const workerSource = `self.onmessage = (e) => createTervalin().then((m) => postMessage({ done:
     JSON.parse(m.ccall('tervalin_study', 'string', ['string'], [JSON.stringify(e.data)])) }));`;
   function studyMessage(text, error = false) {
@@ -286,12 +304,12 @@
   function studyColumns() {
     const n = study.storeys, cols = [];
     for (const [g, head] of [['T', '墙厚(mm)'], ['outer', '外侧'], ['inner', '内侧']]) {
-      for (let k = 1; k <= n; ++k) cols.push({ head: `${k}层\n${head}`, value: (r) => r[g][k - 1], bars: g !== 'T' });
+      for (let k = 1; k <= n; ++k) cols.push({head: `${k}层\n${head}`, value: (r) => r[g][k - 1], bars: g !== 'T'});
     }
-    cols.push({ head: '混凝土\n(m³/m)', value: (r) => r.concrete, text: (r) => r.concrete.toFixed(3) });
-    cols.push({ head: '钢筋\n(kg/m)', value: (r) => r.steel, text: (r) => r.steel.toFixed(1) });
-    cols.push({ head: '造价\n(元/m)', value: (r) => r.cost, text: (r) => r.cost.toFixed(0) });
-    cols.push({ head: '结论', value: (r) => (r.passes ? '满足' : r.fails), fails: true });
+    cols.push({head: '混凝土\n(m³/m)', value: (r) => r.concrete, text: (r) => r.concrete.toFixed(3)});
+    cols.push({head: '钢筋\n(kg/m)', value: (r) => r.steel, text: (r) => r.steel.toFixed(1)});
+    cols.push({head: '造价\n(元/m)', value: (r) => r.cost, text: (r) => r.cost.toFixed(0)});
+    cols.push({head: '结论', value: (r) => (r.passes ? '满足' : r.fails), fails: true});
     return cols;
   }
   // Bars sort by their area per metre, as d12@200 < d12@150.
@@ -302,9 +320,9 @@
   function showStudyRows() {
     const cols = studyColumns();
     $('studyTable').tHead.replaceChildren(el('tr', {}, cols.map((c, i) => {
-      const th = el('th', { textContent: c.head + (study.sort?.col === i ? (study.sort.dir > 0 ? ' ▲' : ' ▼') : '') });
+      const th = el('th', {textContent: c.head + (study.sort?.col === i ? (study.sort.dir > 0 ? ' ▲' : ' ▼') : '')});
       th.addEventListener('click', () => {
-        study.sort = { col: i, dir: study.sort?.col === i ? -study.sort.dir : 1 };
+        study.sort = {col: i, dir: study.sort?.col === i ? -study.sort.dir : 1};
         const key = cols[i].bars ? (r) => barArea(cols[i].value(r)) : cols[i].value;
         study.rows.sort((a, b) => {
           const x = key(a), y = key(b);
@@ -317,8 +335,12 @@
       return th;
     })));
     $('studyTable').tBodies[0].replaceChildren(...study.rows.slice(0, study.shown).map((r, i) => {
-      const tr = el('tr', { className: i === study.chosen ? 'chosen' : '' }, cols.map((c) =>
-        el('td', { className: c.fails && !r.passes ? 'fails' : '', textContent: c.text ? c.text(r) : c.value(r) })));
+      const tr =
+          el('tr', {className: i === study.chosen ? 'chosen' : ''},
+             cols.map(
+                 (c) => el(
+                     'td',
+                     {className: c.fails && !r.passes ? 'fails' : '', textContent: c.text ? c.text(r) : c.value(r)})));
       tr.addEventListener('click', () => {
         study.chosen = i;
         $('studyAdopt').disabled = false;
@@ -332,9 +354,13 @@
     stopStudy();
     const request = {
       inputs: readInputs(),
-      start: Number($('StudyStart').value), end: Number($('StudyEnd').value), step: Number($('StudyStep').value),
-      perStorey: $('StudyPerStorey').checked, mode: $('StudyMode').selectedIndex === 1 ? 'current' : 'classic',
-      priceConcrete: Number($('StudyPriceConcrete').value), priceSteel: Number($('StudyPriceSteel').value),
+      start: Number($('StudyStart').value),
+      end: Number($('StudyEnd').value),
+      step: Number($('StudyStep').value),
+      perStorey: $('StudyPerStorey').checked,
+      mode: $('StudyMode').selectedIndex === 1 ? 'current' : 'classic',
+      priceConcrete: Number($('StudyPriceConcrete').value),
+      priceSteel: Number($('StudyPriceSteel').value),
     };
     study.rows = [];
     study.storeys = $('ComboBox1').selectedIndex + 1;
@@ -346,8 +372,8 @@
     studyMessage('正在计算…');
     studyRunning(true);
     const started = performance.now();
-    const worker = new Worker(URL.createObjectURL(new Blob([$('module').textContent, '\n', workerSource],
-      { type: 'text/javascript' })));
+    const worker = new Worker(
+        URL.createObjectURL(new Blob([$('module').textContent, '\n', workerSource], {type: 'text/javascript'})));
     study.worker = worker;
     worker.onmessage = (e) => {
       if (e.data.progress) {
@@ -366,8 +392,9 @@
       }
       study.rows = r.rows;
       const passing = r.rows.filter((x) => x.passes).length;
-      studyMessage(`共 ${r.rows.length} 个方案，${passing} 个满足全部验算；按造价排序，满足的在前。` +
-        (r.rows.length > study.shown ? `（列出前 ${study.shown} 个）` : ''));
+      studyMessage(
+          `共 ${r.rows.length} 个方案，${passing} 个满足全部验算；按造价排序，满足的在前。` +
+          (r.rows.length > study.shown ? `（列出前 ${study.shown} 个）` : ''));
       showStudyRows();
     };
     worker.postMessage(request);
@@ -393,7 +420,7 @@
 
   // ---- files ------------------------------------------------------------------------------
   function download(name, data, type) {
-    const a = el('a', { href: URL.createObjectURL(new Blob([data], { type })), download: name });
+    const a = el('a', {href: URL.createObjectURL(new Blob([data], {type})), download: name});
     document.body.append(a);
     a.click();
     a.remove();
@@ -401,11 +428,39 @@
   }
   function showWalls() {
     const pick = $('wallSelect');
-    pick.replaceChildren(...walls.map((w, i) => el('option', { textContent: w.name, value: i })));
+    pick.replaceChildren(...walls.map((w, i) => el('option', {textContent: w.name, value: i})));
     pick.selectedIndex = current;
     $('wallPick').hidden = walls.length < 2;
     $('fileName').textContent = fileName;
   }
+  // 最近打开: the last files opened or saved, kept whole in the browser's storage (a page from
+  // file:// cannot open a path again by itself).
+  const recentKey = 'tervalin.recent';
+  function recentFiles() {
+    try {
+      return JSON.parse(localStorage.getItem(recentKey)) ?? [];
+    } catch {
+      return [];
+    }
+  }
+  function remember(name, text) {
+    if (!name) return;
+    const list = [{name, text}, ...recentFiles().filter((f) => f.name !== name)].slice(0, 8);
+    try {
+      localStorage.setItem(recentKey, JSON.stringify(list));
+    } catch {
+      // storage full or refused: the list stays as it was
+    }
+    showRecent();
+  }
+  function showRecent() {
+    const list = recentFiles();
+    $('recent').replaceChildren(
+        el('option', {textContent: '最近打开…', value: ''}),
+        ...list.map((f, i) => el('option', {textContent: f.name, value: String(i)})));
+    $('recent').disabled = list.length === 0;
+  }
+
   function openText(text, name) {
     const r = callText('tervalin_open', text);
     if (!r.ok) {
@@ -423,11 +478,12 @@
     setUndo(null);
     clearMark();
     showAlert('');
+    remember(name, text);
     return true;
   }
   function saveText() {
     walls[current].inputs = readInputs();
-    const r = call('tervalin_save', { walls });
+    const r = call('tervalin_save', {walls});
     if (!r.ok) throw new Error(r.error.message);
     return r.text;
   }
@@ -439,30 +495,38 @@
       showAlert(e.message);
       return;
     }
-    download(fileName || `${walls[current].name}.twall`, text, 'application/json');
+    if (!fileName) fileName = `${walls[current].name}.twall`;
+    download(fileName, text, 'application/json');
     modified = false;
+    showWalls();
+    remember(fileName, text);
   }
   function pngOf(svg, name) {
     const img = new Image();
     img.onload = () => {
-      const c = el('canvas', { width: img.width, height: img.height });
+      const c = el('canvas', {width: img.width, height: img.height});
       const g = c.getContext('2d');
       g.fillStyle = '#fff';
       g.fillRect(0, 0, c.width, c.height);
       g.drawImage(img, 0, 0);
       c.toBlob((b) => download(name, b, 'image/png'));
     };
-    img.src = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+    img.src = URL.createObjectURL(new Blob([svg], {type: 'image/svg+xml'}));
   }
 
   // The sheet's title block, filled from 计算书信息 as the page goes to print.
   function fillPrintHead() {
-    const cell = (text) => el('td', { textContent: text });
+    const cell = (text) => el('td', {textContent: text});
     const v = (id) => $(id).value;
-    $('printHead').replaceChildren(
-      el('tr', {}, [cell('工程名称'), cell(v('EditProjectName')), cell('构件编号'), cell(v('EditMemberId') || walls[current].name)]),
-      el('tr', {}, [cell('设计'), cell(v('EditDesigner')), cell('校对'), cell(v('EditChecker'))]),
-      el('tr', {}, [cell('审核'), cell(v('EditApprover')), cell('日期'), cell(v('EditDate'))]));
+    $('printHead')
+        .replaceChildren(
+            el('tr', {},
+               [
+                 cell('工程名称'), cell(v('EditProjectName')), cell('构件编号'),
+                 cell(v('EditMemberId') || walls[current].name)
+               ]),
+            el('tr', {}, [cell('设计'), cell(v('EditDesigner')), cell('校对'), cell(v('EditChecker'))]),
+            el('tr', {}, [cell('审核'), cell(v('EditApprover')), cell('日期'), cell(v('EditDate'))]));
     $('checkResult').open = true;
   }
 
@@ -474,7 +538,8 @@
     $('save').addEventListener('click', save);
     $('print').addEventListener('click', () => window.print());
     $('exportJson').addEventListener('click', () => {
-      if ($('results').classList.contains('stale')) return showAlert('输入已修改，计算结果与输入不符。请重新计算后再导出。');
+      if ($('results').classList.contains('stale'))
+        return showAlert('输入已修改，计算结果与输入不符。请重新计算后再导出。');
       const name = (fileName || walls[current].name).replace(/\.twall$/i, '');
       return resultDoc && download(`${name}.json`, resultDoc, 'application/json');
     });
@@ -487,6 +552,13 @@
       const f = e.target.files[0];
       if (f) openText(await f.text(), f.name);
       e.target.value = '';
+    });
+    $('recent').addEventListener('change', (e) => {
+      const f = recentFiles()[Number(e.target.value)];
+      e.target.selectedIndex = 0;
+      if (!f) return;
+      if (modified && !confirm(`“${fileName || walls[current].name}”的输入已修改。放弃修改并打开其他文件？`)) return;
+      openText(f.text, f.name);
     });
     $('wallSelect').addEventListener('change', (e) => {
       walls[current].inputs = readInputs();
@@ -502,10 +574,13 @@
     $('studyForm').addEventListener('submit', (e) => e.submitter?.id === 'studyClose' || e.preventDefault());
     $('studyDialog').addEventListener('close', () => study.worker && cancelStudy());
     for (const b of document.querySelectorAll('[data-svg]')) {
-      b.addEventListener('click', () => diagrams[b.dataset.svg] && download(`${b.dataset.svg}.svg`, diagrams[b.dataset.svg], 'image/svg+xml'));
+      b.addEventListener(
+          'click',
+          () => diagrams[b.dataset.svg] && download(`${b.dataset.svg}.svg`, diagrams[b.dataset.svg], 'image/svg+xml'));
     }
     for (const b of document.querySelectorAll('[data-png]')) {
-      b.addEventListener('click', () => diagrams[b.dataset.png] && pngOf(diagrams[b.dataset.png], `${b.dataset.png}.png`));
+      b.addEventListener(
+          'click', () => diagrams[b.dataset.png] && pngOf(diagrams[b.dataset.png], `${b.dataset.png}.png`));
     }
     const inputs = $('inputs');
     inputs.addEventListener('input', inputsChanged);
@@ -537,10 +612,10 @@
   // For scripts and tests: the report exactly as `tervalin-cli calc FILE [--check]` prints it
   // and its --json document.
   const tervalin = {
-    run(text, { check = false, file } = {}) {
-      const r = call('tervalin_run', { text, check, ...(file === undefined ? {} : { file }) });
+    run(text, {check = false, file} = {}) {
+      const r = call('tervalin_run', {text, check, ...(file === undefined ? {} : {file})});
       if (r.json === undefined) throw new Error(r.error?.message);
-      return { report: r.report, result: JSON.parse(r.json), json: r.json, ok: r.ok };
+      return {report: r.report, result: JSON.parse(r.json), json: r.json, ok: r.ok};
     },
     calculate: () => calculate(),
     repeat: (count) => core.ccall('tervalin_repeat', 'number', ['number'], [count]),
@@ -556,12 +631,13 @@
     core = module;
     const d = call('tervalin_defaults');
     defaults = d.inputs;
-    $('ComboBox2').replaceChildren(...d.concrete.map((t) => el('option', { textContent: t })));
-    $('ComboBox3').replaceChildren(...d.steel.map((t) => el('option', { textContent: t })));
+    $('ComboBox2').replaceChildren(...d.concrete.map((t) => el('option', {textContent: t})));
+    $('ComboBox3').replaceChildren(...d.steel.map((t) => el('option', {textContent: t})));
     buildFields();
     writeInputs(defaults);
     walls[0].inputs = readInputs();
     wire();
+    showRecent();
     tervalin.readyMs = performance.now();
     document.body.dataset.ready = '1';
   });

@@ -99,6 +99,14 @@ try {
     });
   }
 
+  await check('最近打开 lists the files opened, newest first, and opens one again', async () => {
+    const listed = await page.evaluate(() => [...document.getElementById('recent').options].slice(1).map((o) => o.text));
+    if (listed.join(' ') !== [...examples].reverse().join(' ')) return `listed: ${listed}`;
+    await page.select('#recent', String(examples.length - 1));
+    const shown = await page.evaluate(() => document.getElementById('fileName').textContent);
+    return shown === examples[0] ? undefined : `opened ${shown}, not ${examples[0]}`;
+  });
+
   // The window's way: the defaults in the fields, a press of 计算.
   await page.evaluate(() => tervalin.open(JSON.stringify({ format: 'tervalin-wall', version: 1 }), ''));
   const defaults = native(['calc', '--bars', bars]).stdout;
