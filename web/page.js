@@ -464,7 +464,7 @@
   function openText(text, name) {
     const r = callText('tervalin_open', text);
     if (!r.ok) {
-      showAlert(r.error.message);
+      showAlert(name ? `${name}：${r.error.message}` : r.error.message);
       return false;
     }
     walls = r.walls;
@@ -537,6 +537,12 @@
     $('undoDesign').addEventListener('click', undoDesign);
     $('save').addEventListener('click', save);
     $('print').addEventListener('click', () => window.print());
+    $('summary').addEventListener('click', () => $('summaryFiles').click());
+    $('summaryFiles').addEventListener('change', async (e) => {
+      const files = await Promise.all([...e.target.files].map(async (f) => ({name: f.name, text: await f.text()})));
+      e.target.value = '';
+      if (files.length) download('汇总.csv', tervalin.summary(files), 'text/csv');
+    });
     $('exportJson').addEventListener('click', () => {
       if ($('results').classList.contains('stale'))
         return showAlert('输入已修改，计算结果与输入不符。请重新计算后再导出。');
@@ -618,6 +624,12 @@
       return {report: r.report, result: JSON.parse(r.json), json: r.json, ok: r.ok};
     },
     calculate: () => calculate(),
+    // The CSV of `tervalin-cli calc --summary OUT.csv --check FILE…` for [{name, text}].
+    summary(files) {
+      const r = call('tervalin_summary', {files, check: true});
+      if (!r.ok) throw new Error(r.error.message);
+      return r.csv;
+    },
     repeat: (count) => core.ccall('tervalin_repeat', 'number', ['number'], [count]),
     open: (text, name = '') => openText(text, name),
     save: () => saveText(),

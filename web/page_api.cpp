@@ -3,6 +3,7 @@
 // fills its fields by id; project files and results are the core's own texts, untouched.
 #include <emscripten/emscripten.h>
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "design/rebar.h"
 #include "report/code_check_report.h"
 #include "report/diagrams.h"
+#include "report/summary.h"
 #include "report/svg_canvas.h"
 #include "runsap/tform400.h"
 
@@ -196,8 +198,10 @@ EMSCRIPTEN_KEEPALIVE const char* tervalin_run(const char* request) {
     try {
       p = projectWallsFromJson(j.at("text").get<std::string>());
     } catch (const CalcError& e) {
+      // Named as reading the file names it.
+      const std::string where = file ? std::filesystem::path(*file).filename().string() + "：" : "";
       CalcResult failed;
-      failed.error = CalcFailure{e.what(), e.control(), e.kind(), {}};
+      failed.error = CalcFailure{where + e.what(), e.control(), e.kind(), {}};
       return json{{"ok", false}, {"report", ""}, {"json", resultJson(file, failed)}};
     }
     std::vector<CalcResult> results;
@@ -272,6 +276,48 @@ EMSCRIPTEN_KEEPALIVE const char* tervalin_study(const char* request) {
                      {"fails", r.fails}});
     }
     return json{{"ok", true}, {"rows", out}};
+  });
+}
+
+// {"files": [{"name", "text"}], "check"} → {"ok", "csv"}: the summary of a batch of project files,
+// as `tervalin-cli calc --summary OUT.csv [--check] FILE…` writes it: one row per storey of every
+// wall, a row with the message for a wall or file that fails, the wall's name last.
+EMSCRIPTEN_KEEPALIVE const char* tervalin_summary(const char* request) {
+  return respond(request, [](const std::string& t) {
+    const json j = json::parse(t);
+    const bool check = j.value("check", false);
+    // BOM: spreadsheets then read UTF-8
+    std::string csv = "\xEF\xBB\xBF" + summaryHeader() + (check ? codeCheckSummaryHeader() : "") + ",墙\r\n";
+    for (const auto& f : j.at("files")) {
+      const std::string name = f.at("name").get<std::string>();
+      Project p;
+      try {
+        p = projectWallsFromJson(f.at("text").get<std::string>());
+      } catch (const std::exception& e) {
+        // Named as reading the file names it.
+        csv += summaryErrorRow(name, name + "：" + e.what()) + (check ? codeCheckSummaryEmpty() : "") + "," +
+               csvField("") + "\r\n";
+        continue;
+      }
+      for (const auto& w : p.walls) {
+        CalcOptions options;
+        options.barTable = barTable();
+        options.codeCheck = check;
+        const CalcResult r = calculate(w.inputs, options);
+        const std::string wall = "," + csvField(w.name) + "\r\n";
+        if (!r.ok()) {
+          csv += summaryErrorRow(name, r.error->message) + (check ? codeCheckSummaryEmpty() : "") + wall;
+          continue;
+        }
+        const auto rows = summaryRows(name, r.model, r.figures);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+          csv += rows[i];
+          if (check && r.check) csv += codeCheckSummaryCells(r.check->storeys.at(i));
+          csv += wall;
+        }
+      }
+    }
+    return json{{"ok", true}, {"csv", csv}};
   });
 }
 

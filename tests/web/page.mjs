@@ -7,7 +7,7 @@
 // WEB_DIR holds tervalin.html (scripts/build-web.sh). Prints one line per check and
 // "N passed, M failed" last; exits 1 on any failure.
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -105,6 +105,40 @@ try {
     await page.select('#recent', String(examples.length - 1));
     const shown = await page.evaluate(() => document.getElementById('fileName').textContent);
     return shown === examples[0] ? undefined : `opened ${shown}, not ${examples[0]}`;
+  });
+
+  await check('保存 and 汇总 CSV download what the desktop writes: the file opened, and the summary of a batch', async () => {
+    const downloads = join(scratch, 'downloads');
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    const downloaded = async (name) => {
+      for (let i = 0; i < 100 && !existsSync(join(downloads, name)); ++i) await new Promise((r) => setTimeout(r, 50));
+      return readFileSync(join(downloads, name), 'utf8');
+    };
+    const path = join(src, 'examples', 'buried-two-storey.twall');
+    await (await page.$('#openFile')).uploadFile(path);
+    await page.waitForFunction(() => document.getElementById('fileName').textContent === 'buried-two-storey.twall');
+    await page.click('#save');
+    const saved = firstDifference('saved file', readFileSync(path, 'utf8'), await downloaded('buried-two-storey.twall'));
+    if (saved) return saved;
+    // A batch with a file that is no project, natively from a directory holding the same names.
+    const batch = join(scratch, 'batch');
+    mkdirSync(batch);
+    for (const f of examples) cpSync(join(src, 'examples', f), join(batch, f));
+    writeFileSync(join(batch, 'broken.twall'), '{"format": "tervalin-wall", "version": 1, "storeys": 7}');
+    const names = ['broken.twall', ...examples];
+    const n = native(['calc', '--summary', 'native.csv', '--check', '--bars', bars, '-j', '1', ...names], batch);
+    if (n.status !== 1) return `native exit status ${n.status}: ${n.stderr}`;
+    await (await page.$('#summaryFiles')).uploadFile(...names.map((f) => join(batch, f)));
+    return firstDifference('summary', readFileSync(join(batch, 'native.csv'), 'utf8'), await downloaded('汇总.csv'));
+  });
+
+  await check('a file that is no project: run gives the native --json document and no report', async () => {
+    const path = join(scratch, 'batch', 'broken.twall');
+    const n = native(['calc', path, '--bars', bars, '--json', join(scratch, 'broken.json')]);
+    const p = await page.evaluate((t, f) => tervalin.run(t, {check: true, file: f}), readFileSync(path, 'utf8'), path);
+    if (n.stdout !== '' || p.report !== '' || p.ok) return `native said "${n.stdout}", page "${p.report}" (ok ${p.ok})`;
+    return firstDifference('JSON', readFileSync(join(scratch, 'broken.json'), 'utf8'), p.json);
   });
 
   // The window's way: the defaults in the fields, a press of 计算.
