@@ -57,28 +57,36 @@
     for (const c of children) e.append(c);
     return e;
   }
+  // The storey and bar grids are laid out in rows but written column by column, so that Tab goes
+  // down a column: heights of storeys 1..4, then thicknesses, and so on.
   function buildFields() {
-    const storeys = $('storeyRows'), bars = $('barRows');
-    storeyFields.forEach((ids, i) => {
-      const tr = el('tr', {id: `storeyRow${i + 1}`}, [el('td', {textContent: storeyLabels[i]})]);
-      ids.forEach((id, k) => {
+    const place = (e, row, column, storey) => {
+      e.style.gridArea = `${row} / ${column}`;
+      if (storey) e.dataset.storey = storey;
+      return e;
+    };
+    const heads = ['层高', '墙厚', '配筋放大系数 外侧', '配筋放大系数 内侧', '层顶约束'];
+    storeyLabels.forEach((label, i) => {
+      $('storeyGrid').append(place(el('span', {textContent: label}), i + 3, 1, i + 1));
+      $('barGrid').append(place(el('span', {textContent: label}), i + 2, 1, i + 1));
+    });
+    heads.forEach((head, k) => {
+      storeyFields.forEach((ids, i) => {
+        const id = ids[k];
         const control = k === 4 ?
             el('select', {id}, ['铰接', '刚接', '自由'].map((t) => el('option', {textContent: t}))) :
             el('input', {id});
-        control.setAttribute(
-            'aria-label',
-            `${storeyLabels[i]} ${['层高', '墙厚', '配筋放大系数 外侧', '配筋放大系数 内侧', '层顶约束'][k]}`);
-        tr.append(el('td', {className: k === 2 || k === 3 ? 'k' : ''}, [control]));
+        control.setAttribute('aria-label', `${storeyLabels[i]} ${head}`);
+        $('storeyGrid').append(place(control, i + 3, k + 2, i + 1));
       });
-      storeys.append(tr);
-      const br = el('tr', {id: `barRow${i + 1}`}, [el('td', {textContent: storeyLabels[i]})]);
-      barFields[i].forEach((id, k) => {
-        const input = el('input', {id});
-        input.setAttribute('aria-label', `${storeyLabels[i]} ${k === 0 ? '外侧配筋' : '内侧配筋'}`);
-        br.append(el('td', {}, [input]));
-      });
-      bars.append(br);
     });
+    for (let k = 0; k < 2; ++k) {
+      barFields.forEach((ids, i) => {
+        const input = el('input', {id: ids[k]});
+        input.setAttribute('aria-label', `${storeyLabels[i]} ${k === 0 ? '外侧配筋' : '内侧配筋'}`);
+        $('barGrid').append(place(input, i + 2, k + 2, i + 1));
+      });
+    }
     for (const [box, fields] of [['checkInputs', checkFields], ['titleInputs', titleFields]]) {
       for (const [id, label] of fields)
         $(box).append(el('label', {htmlFor: id, textContent: label}), el('input', {id}));
@@ -115,10 +123,8 @@
   // Rows of storeys beyond the count are hidden, not cleared: their texts stay for later.
   function showStoreyRows() {
     const n = $('ComboBox1').selectedIndex + 1;
-    for (let i = 2; i <= 4; ++i) {
-      $(`storeyRow${i}`).classList.toggle('hidden', i > n);
-      $(`barRow${i}`).classList.toggle('hidden', i > n);
-    }
+    for (const e of document.querySelectorAll('[data-storey]'))
+      e.classList.toggle('hidden', Number(e.dataset.storey) > n);
   }
   // In automatic mode the bar edits show what the calculation chose: outputs, not inputs.
   function barEditsFollowMode() {

@@ -186,6 +186,20 @@ try {
     if (shown.focused !== 'Edit7' || !shown.marked) return `focus on ${shown.focused}, marked ${shown.marked}`;
     return undefined;
   });
+  await check('Tab goes down the storey columns; a storey count of 2 hides rows 3 and 4 in both groups', async () => {
+    await page.evaluate(() => tervalin.open(JSON.stringify({format: 'tervalin-wall', version: 1, storeys: 2}), ''));
+    await page.focus('#Edit5');
+    const order = [];
+    for (let i = 0; i < 4; ++i) {
+      await page.keyboard.press('Tab');
+      order.push(await page.evaluate(() => document.activeElement.id));
+    }
+    const visible = await page.evaluate(() => ['Edit7', 'Edit11', 'Edit13', 'ComboBox8', 'Edit28', 'Edit16', 'Edit18']
+      .map((id) => `${id}:${getComputedStyle(document.getElementById(id)).visibility}`));
+    if (order.join(' ') !== 'Edit7 Edit6 Edit10 Edit19') return `Tab order ${order}`;
+    const wanted = 'Edit7:visible Edit11:hidden Edit13:hidden ComboBox8:hidden Edit28:visible Edit16:hidden Edit18:hidden';
+    return visible.join(' ') === wanted ? undefined : `visibility ${visible}`;
+  });
   await check('配筋设计 (Ctrl+D) writes bars in 手动; 撤销配筋设计 brings the old ones back', async () => {
     await page.evaluate(() => tervalin.open(JSON.stringify({ format: 'tervalin-wall', version: 1 }), ''));
     const ids = ['Edit27', 'Edit28', 'Edit16', 'Edit17', 'Edit26', 'Edit25', 'Edit24', 'Edit18', 'ComboBox4'];
