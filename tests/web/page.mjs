@@ -247,6 +247,16 @@ try {
     const got = rows.map((r) => r.slice(0, -1).join(' '));
     const problem = firstDifference('study rows', wanted.join('\n'), got.join('\n'));
     if (problem) return problem;
+    // 采用 the second row: its thicknesses and bars into the fields, bars by hand.
+    await page.click('#studyTable tbody tr:nth-child(2)');
+    await page.click('#studyAdopt');
+    const adopted = await page.evaluate(() => [
+      ...['Edit6', 'Edit10', 'Edit12', 'Edit14', 'Edit27', 'Edit28', 'Edit16', 'Edit17', 'Edit26', 'Edit25', 'Edit24',
+        'Edit18'].map((id) => document.getElementById(id).value),
+      document.getElementById('ComboBox4').selectedIndex, document.getElementById('studyDialog').open]);
+    const row = rows[1].slice(0, 12).join(' ');
+    if (adopted.join(' ') !== `${row} 1 false`) return `adopted ${adopted}, row ${row}`;
+    await page.click('#study');
     await set(10, true);
     await page.click('#studyStart');
     await page.waitForFunction(() => document.getElementById('studyProgress').value > 0);
