@@ -18,8 +18,11 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix wine wine64 googletest
   emscripten
-  chromium npm
+  chromium
 )
+# npm from Debian only where none is installed: Node.js from other sources carries its own npm and
+# conflicts with Debian's.
+[ "$mode" = test ] && ! command -v npm >/dev/null && packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
