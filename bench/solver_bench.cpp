@@ -57,7 +57,8 @@ void BM_SolveGlobalSys(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
 }
-BENCHMARK(BM_SolveGlobalSys)->Arg(15)->Arg(150)->Arg(1500)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// 900 equations (300 nodes) is the largest model the solver takes.
+BENCHMARK(BM_SolveGlobalSys)->Arg(15)->Arg(150)->Arg(900)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The window's default wall: four storeys of 4 m, 400 mm thick, C40 (EC 32500), hinged floors,
 // rigid base, earth pressure growing with depth.

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,12 @@ namespace {
 std::vector<std::string> barTable() { return loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat"); }
 
 // The per-storey study of the defaults over 250..600 mm in `step` mm on two threads, timed by
-// `state`; returns the number of candidates.
+// `state`; returns the number of candidates. TERVALIN_BENCH_QUICK (the test run that keeps every
+// benchmark working) takes 50 mm steps: 330 candidates.
 std::size_t perStoreyStudy(benchmark::State& state, int step) {
   const std::vector<std::string> table = barTable();
   StudyOptions options;
+  if (std::getenv("TERVALIN_BENCH_QUICK")) step = std::max(step, 50);
   options.range = {250, 600, step};
   options.perStorey = true;
   StudyControl control;
