@@ -3,7 +3,7 @@
 # a golden file changes only when a report is meant to change.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cli=${1:-build/tervalin-cli}
+cli=$(realpath "${1:-build/tervalin-cli}")
 bars=data/rebar_data.dat
 export LC_ALL=C
 "$cli" calc --bars "$bars" > tests/golden/defaults.txt
@@ -13,4 +13,7 @@ for f in examples/*.twall; do
   [ "$name" = defaults ] && continue
   "$cli" calc "$f" --bars "$bars" > "tests/golden/$name.txt"
 done
+# The batch summary, its rows in the files' order (file names as the batch test gives them).
+(cd examples && "$cli" calc defaults.twall buried-two-storey.twall three-storey-water-in-2.twall \
+  --bars "../$bars" --summary ../tests/golden/summary.csv -j 2)
 git --no-pager diff --stat -- tests/golden
