@@ -15,8 +15,8 @@ int rangeNumber(std::string_view s, const std::string& text) {
   int v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
-    throw StudyOptionError("墙厚范围 --thickness \"" + text + "\" 无效：应写成 起点:终点:步长 (mm)，例如 250:600:50",
-                           "--thickness");
+    throw StudyOptionError("墙厚范围 \"" + text + "\" 无效：应写成 起点:终点:步长 (mm)，例如 250:600:50",
+                           kStudyRangeField);
   }
   return v;
 }
@@ -92,21 +92,21 @@ ThicknessRange parseThicknessRange(const std::string& text) {
 long long candidateCount(const StudyOptions& o, int storeys) {
   const ThicknessRange& r = o.range;
   if (r.step <= 0) {
-    throw StudyOptionError("墙厚范围 --thickness 的步长 " + std::to_string(r.step) + " mm 必须大于零", "--thickness");
+    throw StudyOptionError("墙厚范围的步长 " + std::to_string(r.step) + " mm 必须大于零", kStudyRangeField);
   }
   if (r.start > r.end) {
-    throw StudyOptionError("墙厚范围 --thickness 的起点 " + std::to_string(r.start) + " mm 大于终点 " +
+    throw StudyOptionError("墙厚范围的起点 " + std::to_string(r.start) + " mm 大于终点 " +
                                std::to_string(r.end) + " mm",
-                           "--thickness");
+                           kStudyRangeField);
   }
-  if (!(o.priceConcrete > 0)) throw StudyOptionError("混凝土单价 --price-concrete 必须大于零", "--price-concrete");
-  if (!(o.priceSteel > 0)) throw StudyOptionError("钢筋单价 --price-steel 必须大于零", "--price-steel");
+  if (!(o.priceConcrete > 0)) throw StudyOptionError("混凝土单价必须大于零", kStudyPriceConcreteField);
+  if (!(o.priceSteel > 0)) throw StudyOptionError("钢筋单价必须大于零", kStudyPriceSteelField);
   const long long n = (static_cast<long long>(r.end) - r.start) / r.step + 1;
   const long long count = o.perStorey ? combinations(n, storeys) : n;
   if (count > kMaxCandidates) {
-    throw StudyOptionError("墙厚范围 --thickness 给出的方案多于 " + std::to_string(kMaxCandidates) +
+    throw StudyOptionError("墙厚范围给出的方案多于 " + std::to_string(kMaxCandidates) +
                                " 个：请加大步长或缩小范围",
-                           "--thickness");
+                           kStudyRangeField);
   }
   return count;
 }
@@ -147,7 +147,7 @@ std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std
   candidateCount(options, probe.NSTORY);
   if (options.range.start <= probe.ASC) {
     throw CalcError(
-        "墙厚范围 --thickness 的起点 " + std::to_string(options.range.start) +
+        "墙厚范围的起点 " + std::to_string(options.range.start) +
             " mm 不大于钢筋合力点至截面边缘距离 as' = " +
             [&] {
               std::ostringstream os;
@@ -155,7 +155,7 @@ std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std
               return os.str();
             }() +
             " mm",
-        "--thickness");
+        kStudyRangeField);
   }
   const auto cands = candidates(options, probe.NSTORY);
 

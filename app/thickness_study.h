@@ -16,16 +16,21 @@
 
 // A study input that is wrong in itself (range, prices, too many candidates); the message names
 // the option. The command line answers it as a usage error.
+// A study option refused; control() names the option by one of the fields below, which the window
+// maps to its edits and the command line to its flags.
 class StudyOptionError : public CalcError {
 public:
   using CalcError::CalcError;
 };
+inline constexpr const char* kStudyRangeField = "thickness";
+inline constexpr const char* kStudyPriceConcreteField = "price_concrete";
+inline constexpr const char* kStudyPriceSteelField = "price_steel";
 
 struct ThicknessRange {
   int start = 250, end = 600, step = 50; // mm
 };
 
-// "250:600:50" (mm). Throws StudyOptionError naming --thickness.
+// "250:600:50" (mm). Throws StudyOptionError naming the range.
 ThicknessRange parseThicknessRange(const std::string& text);
 
 struct StudyOptions {

@@ -29,6 +29,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A refused study option, led by the flag that gave it.
+std::string optionMessage(const StudyOptionError& e) {
+  const std::string& c = e.control();
+  const char* flag = c == kStudyPriceConcreteField ? "--price-concrete"
+                     : c == kStudyPriceSteelField  ? "--price-steel"
+                                                   : "--thickness";
+  return std::string(flag) + ": " + e.what();
+}
+
 struct Parsed {
   std::optional<fs::path> file, bars, out, csv, plot;
   std::optional<std::string> wall;
@@ -219,7 +228,7 @@ int exploreCommand(const std::vector<std::string>& args) {
     options.range = parseThicknessRange(*p.thickness);
     candidateCount(options, 1); // the range and prices alone, before the file is read
   } catch (const StudyOptionError& e) {
-    return usage(e.what());
+    return usage(optionMessage(e));
   }
   const std::vector<std::string> table = barTable(p.bars);
   Project project = projectWalls(p);
@@ -247,6 +256,11 @@ int exploreCommand(const std::vector<std::string>& args) {
       }
     });
   } catch (const StudyOptionError& e) {
-    return usage(e.what());
+    return usage(optionMessage(e));
+  } catch (const CalcError& e) {
+    // A range the wall itself refuses (not above its as'): a failed run, not a usage error.
+    if (e.control() != kStudyRangeField) throw;
+    std::cerr << "error: --thickness: " << e.what() << "\n";
+    return 1;
   }
 }

@@ -317,9 +317,9 @@ void ThicknessStudyDialog::finished(unsigned run, std::vector<StudyRow> rows, co
 void ThicknessStudyDialog::showError(const QString& message, const QString& control) {
   message_->setStyleSheet(QStringLiteral("color: #c00000"));
   message_->setText(message);
-  QWidget* field = control == QLatin1String("--price-concrete") ? static_cast<QWidget*>(priceConcrete_)
-                   : control == QLatin1String("--price-steel")  ? static_cast<QWidget*>(priceSteel_)
-                   : control == QLatin1String("--thickness")    ? static_cast<QWidget*>(start_)
+  QWidget* field = control == QLatin1String(kStudyPriceConcreteField) ? static_cast<QWidget*>(priceConcrete_)
+                   : control == QLatin1String(kStudyPriceSteelField) ? static_cast<QWidget*>(priceSteel_)
+                   : control == QLatin1String(kStudyRangeField) ? static_cast<QWidget*>(start_)
                                                                 : nullptr;
   if (field != nullptr) field->setFocus();
 }

@@ -94,14 +94,14 @@ TEST_F(StudyTest, BadOptionsAreToldInTheDialogWhichKeepsThem) {
     int from, to, step;
     bool perStorey;
     double concrete, steel;
-    const char* names; // the option named in the message
+    const char* names; // the option named in the message, in the dialog's words
   };
   const Case cases[] = {
-      {"start above end", 600, 250, 50, false, 600, 5000, "--thickness"},
-      {"zero step", 250, 600, 0, false, 600, 5000, "--thickness"},
+      {"start above end", 600, 250, 50, false, 600, 5000, "墙厚范围"},
+      {"zero step", 250, 600, 0, false, 600, 5000, "墙厚范围"},
       {"too many candidates", 250, 700, 10, true, 600, 5000, "100000"},
-      {"free concrete", 250, 600, 50, false, 0, 5000, "--price-concrete"},
-      {"free steel", 250, 600, 50, false, 600, 0, "--price-steel"},
+      {"free concrete", 250, 600, 50, false, 0, 5000, "混凝土单价"},
+      {"free steel", 250, 600, 50, false, 600, 0, "钢筋单价"},
       {"not above as'", 20, 600, 50, false, 600, 5000, "as'"},
   };
   openStudy();
@@ -114,6 +114,7 @@ TEST_F(StudyTest, BadOptionsAreToldInTheDialogWhichKeepsThem) {
     clickStart();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->running(), kStudyTimeoutMs);
     EXPECT_TRUE(message().contains(QString::fromUtf8(c.names))) << c.what << ": " << message().toStdString();
+    EXPECT_FALSE(message().contains(QStringLiteral("--"))) << c.what << ": a command-line flag in the window";
     EXPECT_EQ(in<QSpinBox>("StudyStart")->value(), c.from) << c.what;
     EXPECT_EQ(in<QSpinBox>("StudyStep")->value(), c.step) << c.what;
     EXPECT_EQ(in<QDoubleSpinBox>("StudyPriceConcrete")->value(), c.concrete) << c.what;
