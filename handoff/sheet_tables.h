@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/calculate.h"
+#include "report/storey_names.h"
 
 // The calculation sheet's tables as plain text, for the files other programs open (the Word
 // book, the workbook): the same captions, rows and failures in red as the PDF sheet.
@@ -26,8 +27,6 @@ struct PlainTable {
 SheetCell textCell(std::string text, bool fails = false);
 // `v` with `decimals` places, full stop whatever the locale.
 SheetCell numberCell(double v, int decimals, bool fails = false);
-
-inline const char* const kStoreyNames[4] = {"地下室一层", "地下室二层", "地下室三层", "地下室四层"};
 
 // 工程名称 … 日期, two pairs to a row.
 PlainTable titleBlockTable(const WindowInputs& in);

@@ -21,6 +21,7 @@
 #include "paint/sheet_layout.h"
 #include "paint/vector_canvas.h"
 #include "report/diagrams.h"
+#include "report/storey_names.h"
 
 #ifndef TERVALIN_VERSION
 #define TERVALIN_VERSION ""
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr int kSchematicWidth = 206, kSchematicHeight = 244;
-const char* const kStoreyNames[kMaxStoreys] = {"地下室一层", "地下室二层", "地下室三层", "地下室四层"};
 
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 QString q(const char* s) { return QString::fromUtf8(s); }
@@ -290,13 +290,12 @@ void summarySection(SheetLayout& layout, const CalcResult& calc) {
                {q("楼层"), q("墙面"), q("配筋"), q("As 需要 (mm²/m)"), q("受弯"), q("裂缝 wmax (mm)")},
                {},
                {0.16, 0.1, 0.18, 0.2, 0.16, 0.2}};
-  static const char* const names[] = {"地下室一层", "地下室二层", "地下室三层", "地下室四层"};
   for (int k = 1; k <= std::min(calc.model.NSTORY, kMaxStoreys); ++k) {
     const StoreyFigures& s = calc.figures[static_cast<std::size_t>(k)];
     const auto i = static_cast<std::size_t>(k - 1);
-    t.rows.push_back({q(names[i]), q("外侧"), q(calc.inputs.*kOuterBarEdits[i]), q(fixedNumber(s.outer.As, 0)),
+    t.rows.push_back({q(kStoreyNames[i]), q("外侧"), q(calc.inputs.*kOuterBarEdits[i]), q(fixedNumber(s.outer.As, 0)),
                       flexureVerdict(s.outer), crackVerdict(s.outer)});
-    t.rows.push_back({q(names[i]), q("内侧"), q(calc.inputs.*kInnerBarEdits[i]), q(fixedNumber(s.inner.As, 0)),
+    t.rows.push_back({q(kStoreyNames[i]), q("内侧"), q(calc.inputs.*kInnerBarEdits[i]), q(fixedNumber(s.inner.As, 0)),
                       flexureVerdict(s.inner), crackVerdict(s.inner)});
   }
   const double width = layout.body().width();
