@@ -9,7 +9,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/window_inputs.h"
 
@@ -64,30 +69,108 @@ CodeCheckDialog::CodeCheckDialog(QWidget* parent) : QDialog(parent) {
   memo_->setObjectName("MemoCodeCheck");
   memo_->setReadOnly(true);
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo_->setMinimumSize(760, 480);
+  memo_->setMinimumSize(320, 120);
 
+  staleBanner_ = new QLabel(QStringLiteral("输入已修改，请重新计算"), this);
+  staleBanner_->setObjectName("CodeCheckStale");
+  staleBanner_->setAlignment(Qt::AlignCenter);
+  staleBanner_->setStyleSheet(QStringLiteral("background: #fff3b0; color: #7a4a00; border: 1px solid #d9b200;"));
+  staleBanner_->hide();
+
+  // Enter in a field recalculates: 重新计算 is the default button, 关闭 never is.
   auto* buttons = new QDialogButtonBox(this);
   auto* again = buttons->addButton(QStringLiteral("重新计算"), QDialogButtonBox::ApplyRole);
   again->setObjectName("ButtonRecalculate");
   auto* close = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+  close->setObjectName("ButtonClose");
+  close->setAutoDefault(false);
+  again->setDefault(true);
   connect(again, &QPushButton::clicked, this, &CodeCheckDialog::recalculate);
   connect(close, &QPushButton::clicked, this, &QDialog::hide);
 
+  // The inputs scroll on a small screen; the check's lines take what height is left.
+  auto* fields = new QWidget;
+  fields->setLayout(groups);
+  inputs_ = new QScrollArea(this);
+  inputs_->setObjectName("CodeCheckInputs");
+  inputs_->setFrameShape(QFrame::NoFrame);
+  inputs_->setWidgetResizable(true);
+  inputs_->setWidget(fields);
+  inputs_->setMinimumHeight(60);
+
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(groups);
+  layout->addWidget(inputs_);
+  layout->addWidget(staleBanner_);
   layout->addWidget(memo_, 1);
   layout->addWidget(buttons);
+  fitToScreen(QRect(0, 0, 1920, 1080));
   showNoCheck(QStringLiteral("尚未计算。"));
 }
 
-void CodeCheckDialog::showCheck(const std::vector<std::string>& lines) {
-  memo_->clear();
-  for (const std::string& l : lines) {
-    const QString text = QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size())).toHtmlEscaped();
-    memo_->appendHtml(l.find("★★★") != std::string::npos ? "<span style=\"color:#dc0000\">" + text + "</span>"
-                                                          : (text.isEmpty() ? QStringLiteral("&nbsp;") : text));
-  }
-  memo_->moveCursor(QTextCursor::Start);
+void CodeCheckDialog::fitToScreen(const QRect& available) {
+  const QSize fields = inputs_->widget()->sizeHint();
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  inputs_->setMaximumHeight(fields.height() + bar + 2);
+  inputs_->setMinimumHeight(std::min(fields.height() + bar + 2, available.height() / 2));
+  // Title bar and borders: known once shown, a typical desktop's before.
+  QSize frame = frameGeometry().size() - geometry().size();
+  if (!isVisible() || frame.isEmpty()) frame = QSize(8, 38);
+  const QSize room = available.size() - frame;
+  const QMargins m = layout()->contentsMargins();
+  // The inputs side by side and the check's lines below them, when the screen has room.
+  const int others = sizeHint().height() - inputs_->sizeHint().height() - memo_->sizeHint().height();
+  const QSize want(std::max(fields.width(), 760) + m.left() + m.right(), fields.height() + 480 + others);
+  resize(want.boundedTo(room).expandedTo(minimumSizeHint()));
+  QRect outer(QPoint(0, 0), size() + frame);
+  outer.moveCenter(available.center());
+  outer.moveLeft(std::max(outer.left(), available.left()));
+  outer.moveTop(std::max(outer.top(), available.top()));
+  move(outer.topLeft());
 }
 
-void CodeCheckDialog::showNoCheck(const QString& why) { memo_->setPlainText(why); }
+void CodeCheckDialog::showEvent(QShowEvent* event) {
+  if (!fitted_) {
+    fitted_ = true;
+    if (QScreen* s = screen()) fitToScreen(s->availableGeometry());
+  }
+  QDialog::showEvent(event);
+}
+
+void CodeCheckDialog::showCheck(const std::vector<std::string>& lines) {
+  lines_ = lines;
+  plain_ = false;
+  render();
+}
+
+void CodeCheckDialog::showNoCheck(const QString& why) {
+  lines_ = {why.toStdString()};
+  plain_ = true;
+  render();
+}
+
+void CodeCheckDialog::setStale(bool stale) {
+  if (stale == stale_) return;
+  stale_ = stale;
+  render();
+}
+
+void CodeCheckDialog::render() {
+  staleBanner_->setVisible(stale_);
+  QPalette palette = memo_->palette();
+  palette.setColor(QPalette::Text, stale_ ? QColor(0x90, 0x90, 0x90) : this->palette().color(QPalette::Text));
+  memo_->setPalette(palette);
+  if (plain_) {
+    memo_->setPlainText(lines_.empty() ? QString() : QString::fromStdString(lines_.front()));
+    return;
+  }
+  const int scroll = memo_->verticalScrollBar()->value();
+  memo_->clear();
+  for (const std::string& l : lines_) {
+    const QString text = QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size())).toHtmlEscaped();
+    const bool fails = !stale_ && l.find("★★★") != std::string::npos;
+    memo_->appendHtml(fails ? "<span style=\"color:#dc0000\">" + text + "</span>"
+                            : (text.isEmpty() ? QStringLiteral("&nbsp;") : text));
+  }
+  memo_->moveCursor(QTextCursor::Start);
+  memo_->verticalScrollBar()->setValue(stale_ ? scroll : 0);
+}

@@ -105,6 +105,8 @@ TForm302::TForm302(std::optional<std::filesystem::path> exchangeDir, QWidget* pa
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName("ClientScroll");
   scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: a frame taking the focus shows nothing; the fields scroll into view.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setWidget(client);
   setCentralWidget(scroll_);
   buildInputs(client);
@@ -250,8 +252,30 @@ void TForm302::writeInputs(const WindowInputs& in) {
   codeCheck_->findChild<QCheckBox*>("CheckTallCode")->setChecked(in.CheckTallCode);
 }
 
+// Digits, signs and letters typed with a Chinese input method in full width ("４０００", "ｄ１６＠１５０")
+// are the same values: the fields show them as the calculation reads them.
+void TForm302::halfWidthFields() {
+  QList<QLineEdit*> fields(edits_.begin(), edits_.end());
+  fields += codeCheck_->findChildren<QLineEdit*>();
+  for (QLineEdit* e : fields) {
+    QString text = e->text();
+    bool wide = false;
+    for (QChar& c : text) {
+      if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) {
+        c = QChar(c.unicode() - 0xFEE0);
+        wide = true;
+      } else if (c.unicode() == 0x3000) {
+        c = QChar(' ');
+        wide = true;
+      }
+    }
+    if (wide) e->setText(text);
+  }
+}
+
 // Read the controls, calculate, show the value.
 void TForm302::Button1Click() {
+  halfWidthFields();
   const WindowInputs in = readInputs();
   clearFieldMark();
   if (!barTable_ && in.ComboBox4 == 0) {
@@ -298,12 +322,14 @@ void TForm302::showCalculation(const std::shared_ptr<const CalcResult>& result, 
     for (auto member : kBarEdits)
       findChild<QLineEdit*>(editName(member))->setText(fromStd(r.inputs.*member));
   }
-  if (r.reportStarted()) Memo1->setPlainText(memoText(r));
+  if (r.reportStarted()) {
+    Memo1->setPlainText(memoText(r));
+    memoFrom_ = result;
+  }
   shown_ = result;
   if (r.hasLoadDiagram()) loadFrom_ = result;
   if (r.hasMomentDiagram()) momentFrom_ = result;
   showPictures();
-  showOutcome(r);
   lastCalc_ = r.ok() ? result : nullptr;
   showCheckOf(lastCalc_.get());
   inputsChanged();
@@ -317,16 +343,14 @@ void TForm302::showCalculation(const std::shared_ptr<const CalcResult>& result, 
   }
 }
 
-// The check's window and the status bar's count for the calculation on show (none: no check).
+// The check's window for the last complete calculation (none: no check).
 void TForm302::showCheckOf(const CalcResult* r) {
   if (r != nullptr && r->ok() && r->check) {
     codeCheck_->showCheck(codeCheckLines(*r->check, r->model));
-    statusBar()->showMessage(fromStd(codeCheckVerdict(*r->check)));
   } else {
     codeCheck_->showNoCheck(r != nullptr && r->ok() && r->checkError
                                 ? QStringLiteral("现行规范校核未进行：") + fromStd(r->checkError->message)
                                 : QStringLiteral("计算未完成，没有校核结果。"));
-    statusBar()->clearMessage();
   }
 }
 
@@ -387,9 +411,10 @@ void TForm302::fitToScreen(const QRect& available) {
 }
 
 void TForm302::buildDiagramMenus() {
-  auto attach = [this](QLabel* image, QAction*& action) {
+  calcMenu_->addSeparator();
+  auto attach = [this](QLabel* image, QAction*& action, const QString& text) {
     const QString name = image->objectName();
-    action = new QAction(QStringLiteral("保存图片…"), this);
+    action = calcMenu_->addAction(text);
     action->setObjectName(QStringLiteral("Action_Save") + name);
     action->setEnabled(false); // until the picture is drawn
     connect(action, &QAction::triggered, this, [this, name] { saveDiagramAction(name); });
@@ -400,8 +425,8 @@ void TForm302::buildDiagramMenus() {
       menu.exec(image->mapToGlobal(pos));
     });
   };
-  attach(Image2, saveLoad_);
-  attach(Image3, saveMoment_);
+  attach(Image2, saveLoad_, QStringLiteral("保存荷载图(&L)…"));
+  attach(Image3, saveMoment_, QStringLiteral("保存弯矩图(&M)…"));
 }
 
 void TForm302::ComboBox1Change() {
@@ -491,7 +516,7 @@ bool TForm302::exportCalcSheet(const QString& file) {
     // The title block as it is now: it describes the sheet, not the calculation.
     CalcResult sheet = *lastCalc_;
     for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
-      sheet.inputs.*kTitleEdits[i] = titleBlock_[i];
+      sheet.inputs.*kTitleEdits[i] = sheetTitleBlock()[i];
     writeCalcSheet(toPath(file), sheet, project);
   } catch (const std::exception& e) {
     showError(QStringLiteral("无法导出 %1:\n%2").arg(QDir::toNativeSeparators(file), fromStd(e.what())));

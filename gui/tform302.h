@@ -71,7 +71,11 @@ public:
   // Sizes and places the window within `available` (a screen's free area, logical pixels):
   // the whole window when it fits, else as much as fits with the layout scrolling inside.
   void fitToScreen(const QRect& available);
-  // The memo and the diagrams were not calculated from the inputs now in the controls.
+  // The one rule behind every view of a result (memo, diagrams, status bar, the check's window,
+  // the study's table, the sheet): it belongs to the inputs on the screen only while they are the
+  // inputs it was calculated from.
+  bool belongsToScreen(const WindowInputs& from) const;
+  // The last complete calculation does not belong to the inputs on the screen (or there is none).
   bool resultsStale() const;
   // The inputs differ from the project file (or from the defaults when there is none).
   bool inputsModified() const;
@@ -138,6 +142,7 @@ private:
   void buildInputs(QWidget* client);
   void buildPictures(QWidget* client);
   void showError(const QString& message);
+  void halfWidthFields();
   void showCalculation(const std::shared_ptr<const CalcResult>& result, bool announce = true);
   void showCheckOf(const CalcResult* result);
   static QString errorText(const CalcFailure& failure);
@@ -153,9 +158,12 @@ private:
   void rememberRecent(const QString& file);
   void fillRecentMenu();
   void titleBlockAction();
+  // The title block as a sheet or book shows it.
+  std::array<std::string, 6> sheetTitleBlock() const;
   void buildFeedback();
   void barEditsFollowMode();
-  void showOutcome(const CalcResult& result);
+  // The status bar for the calculation on show; `fresh`: it belongs to the inputs on the screen.
+  void showStatus(bool fresh);
   void showFirstFailure();
   void markField(const QString& control);
   void clearFieldMark();
@@ -180,16 +188,18 @@ private:
   QPlainTextEdit* Memo1 = nullptr;
   QPushButton* Button1 = nullptr;
   // The last calculation that ran to the end (none after a failed one); the last one of all; and
-  // the ones Image2 and Image3 were drawn from (a failed run redraws only what it reached).
-  std::shared_ptr<const CalcResult> lastCalc_, shown_, loadFrom_, momentFrom_;
+  // the ones Image2, Image3 and the memo were drawn from (a failed run redraws only what it reached).
+  std::shared_ptr<const CalcResult> lastCalc_, shown_, loadFrom_, momentFrom_, memoFrom_;
   QAction* exportPdf_ = nullptr;
   QMenu* exportMenu_ = nullptr; // 导出: Word, Excel, DXF (none in builds without them)
   QAction* saveLoad_ = nullptr;
   QAction* saveMoment_ = nullptr;
   QMenu* recentMenu_ = nullptr;
+  QMenu* calcMenu_ = nullptr; // 计算: also where the diagrams are saved from the keyboard
   QLabel* staleBanner_ = nullptr;
   QScrollArea* scroll_ = nullptr;
-  QLabel* statusMessage_ = nullptr;       // warnings of the last calculation
+  QLabel* statusMessage_ = nullptr;       // warnings of the last calculation, cut to fit
+  QLabel* statusCheck_ = nullptr;         // "现行规范校核: n 项不满足"
   QPushButton* verdict_ = nullptr;        // "全部满足" / "n 项不满足"
   QWidget* marked_ = nullptr;             // the field the last error was about
   QStringList barTablePlaces_;            // where the bar table was looked for

@@ -30,6 +30,11 @@ QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), stati
 
 void TForm302::buildDesignMenu() {
   QMenu* menu = menuBar()->addMenu(QStringLiteral("计算(&J)"));
+  calcMenu_ = menu;
+  QAction* calculate = menu->addAction(QStringLiteral("计算(&C)"), this, &TForm302::Button1Click);
+  calculate->setObjectName("Action_Calculate");
+  calculate->setShortcut(QKeySequence(Qt::Key_F5));
+  menu->addSeparator();
   QAction* design = menu->addAction(QStringLiteral("配筋设计(满足裂缝)(&D)"), this, &TForm302::designBarsAction);
   design->setObjectName("Action_DesignBars");
   design->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -45,6 +50,7 @@ void TForm302::buildDesignMenu() {
     if (!study_) {
       study_ = std::make_unique<ThicknessStudyDialog>(
           [this] { return readInputs(); }, [this] { return barTable_ ? *barTable_ : std::vector<std::string>{}; });
+      study_->belongsToScreen = [this](const WindowInputs& in) { return belongsToScreen(in); };
       connect(study_.get(), &ThicknessStudyDialog::adopt, this, &TForm302::adoptStudyRow);
     }
     study_->show();
@@ -55,6 +61,7 @@ void TForm302::buildDesignMenu() {
 }
 
 void TForm302::designBarsAction() {
+  halfWidthFields();
   WindowInputs in = readInputs();
   clearFieldMark();
   if (!barTable_) {

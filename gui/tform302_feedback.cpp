@@ -6,9 +6,9 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -16,6 +16,7 @@
 #include "app/calculate.h"
 #include "gui/code_check_dialog.h"
 #include "gui/tform302.h"
+#include "report/code_check_report.h"
 
 namespace {
 
@@ -36,6 +37,28 @@ protected:
   }
 };
 
+// The warnings beside the verdict: as much of them as fits, the rest in the tooltip, so that the
+// verdict keeps its room however many there are.
+class FittedLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+
+  QSize minimumSizeHint() const override {
+    const QSize full = QLabel::minimumSizeHint();
+    return {std::min(full.width(), fontMetrics().horizontalAdvance(QStringLiteral("注：…")) + 8), full.height()};
+  }
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    const QRect r = contentsRect().adjusted(2, 0, -2, 0);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+  }
+};
+
+const QString kStaleWords = QStringLiteral("输入已修改，请重新计算");
+
 } // namespace
 
 void TForm302::buildFeedback() {
@@ -46,9 +69,12 @@ void TForm302::buildFeedback() {
   Memo1->setTabChangesFocus(true);
   Memo1->setFocusPolicy(Qt::ClickFocus);
 
-  statusMessage_ = new QLabel(statusBar());
+  statusMessage_ = new FittedLabel(statusBar());
   statusMessage_->setObjectName("StatusBar1_Message");
   statusMessage_->hide();
+  statusCheck_ = new QLabel(statusBar());
+  statusCheck_->setObjectName("StatusBar1_Check");
+  statusCheck_->hide();
   verdict_ = new QPushButton(statusBar());
   verdict_->setObjectName("StatusBar1_Verdict");
   verdict_->setFlat(true);
@@ -56,14 +82,13 @@ void TForm302::buildFeedback() {
   verdict_->setCursor(Qt::PointingHandCursor);
   verdict_->hide();
   connect(verdict_, &QPushButton::clicked, this, &TForm302::showFirstFailure);
-  statusBar()->addPermanentWidget(statusMessage_);
+  statusBar()->addPermanentWidget(statusMessage_, 1);
+  statusBar()->addPermanentWidget(statusCheck_);
   statusBar()->addPermanentWidget(verdict_);
 
-  // Enter in any field and F5 calculate.
+  // Enter in any field calculates, as F5 does (the 计算 menu's first entry).
   for (QLineEdit* e : edits_)
     connect(e, &QLineEdit::returnPressed, this, &TForm302::Button1Click);
-  auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-  connect(f5, &QShortcut::activated, this, &TForm302::Button1Click);
 
   // Down each column: the parameters, the materials, the factors, the storey grid column by
   // column, the bars, then 计算.
@@ -98,25 +123,37 @@ void TForm302::barEditsFollowMode() {
   }
 }
 
-void TForm302::showOutcome(const CalcResult& run) {
-  const bool finished = run.ok();
+void TForm302::showStatus(bool fresh) {
+  const CalcResult* run = shown_.get();
   QStringList warnings;
-  for (const std::string& w : run.warnings)
-    warnings << QString::fromStdString(w);
-  statusMessage_->setText(warnings.join(QStringLiteral("；")));
+  if (run != nullptr && fresh)
+    for (const std::string& w : run->warnings)
+      warnings << QString::fromStdString(w);
+  statusMessage_->setText(warnings.isEmpty() ? QString()
+                                             : QStringLiteral("注：") + warnings.join(QStringLiteral("；")));
   statusMessage_->setToolTip(warnings.join('\n'));
   statusMessage_->setVisible(!warnings.isEmpty());
-  if (!finished) {
+  const bool check = run != nullptr && fresh && run->ok() && run->check;
+  statusCheck_->setText(check ? QString::fromStdString(codeCheckVerdict(*run->check)) : QString());
+  statusCheck_->setVisible(check);
+  if (run == nullptr || (fresh && !run->ok())) {
     verdict_->hide();
     return;
   }
   qsizetype failed = 0;
-  for (const std::string& line : run.report)
+  for (const std::string& line : run->report)
     if (QString::fromStdString(line).contains(kFailMark)) ++failed;
-  verdict_->setText(failed == 0 ? QStringLiteral("全部满足") : QStringLiteral("%1 项不满足").arg(failed));
-  verdict_->setStyleSheet(failed == 0 ? QStringLiteral("color: #006400; font-weight: bold;")
-                                      : QStringLiteral("color: #c00000; font-weight: bold;"));
-  verdict_->setToolTip(failed == 0 ? QString() : QStringLiteral("点击跳到第一项不满足"));
+  const QString text = !fresh        ? kStaleWords
+                       : failed == 0 ? QStringLiteral("全部满足")
+                                     : QStringLiteral("%1 项不满足").arg(failed);
+  verdict_->setText(text);
+  verdict_->setStyleSheet(!fresh        ? QStringLiteral("color: #808080;")
+                          : failed == 0 ? QStringLiteral("color: #006400; font-weight: bold;")
+                                        : QStringLiteral("color: #c00000; font-weight: bold;"));
+  verdict_->setToolTip(fresh && failed > 0 ? QStringLiteral("点击跳到第一项不满足") : QString());
+  verdict_->setEnabled(fresh);
+  // Never narrower than its words, whatever shares the bar.
+  verdict_->setMinimumWidth(verdict_->sizeHint().width());
   verdict_->show();
 }
 
@@ -148,7 +185,11 @@ void TForm302::markField(const QString& control) {
 }
 
 void TForm302::clearFieldMark() {
-  if (marked_) marked_->setStyleSheet(QString());
+  if (marked_) {
+    marked_->setStyleSheet(QString());
+    // The style sheet left the application's font behind; the window's is the field's own.
+    marked_->setFont(QFont());
+  }
   marked_ = nullptr;
 }
 

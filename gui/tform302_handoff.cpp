@@ -75,7 +75,7 @@ bool TForm302::exportHandOff(HandOff kind, const QString& file) {
       if (!many && w != walls_->current) continue;
       CalcResult calc = w == walls_->current ? *lastCalc_ : *walls_->list[w].lastCalc;
       for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
-        calc.inputs.*kTitleEdits[i] = titleBlock_[i];
+        calc.inputs.*kTitleEdits[i] = sheetTitleBlock()[i];
       walls.emplace_back(walls_->list[w].name, std::move(calc));
     }
     switch (kind) {

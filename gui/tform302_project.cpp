@@ -15,8 +15,10 @@
 #include <QStandardPaths>
 
 #include "app/calculate.h"
+#include "gui/code_check_dialog.h"
 #include "gui/tform302.h"
 #include "gui/tform302_walls.h"
+#include "gui/thickness_study_dialog.h"
 
 namespace {
 
@@ -42,14 +44,16 @@ QSettings settings() {
 
 } // namespace
 
-// The title block describes the sheet: changing it leaves the results as they are.
-bool TForm302::resultsStale() const {
-  if (!lastCalc_) return true;
+// The title block describes the sheet, and automatic bars are what a calculation wrote back:
+// neither makes a result belong to other inputs.
+bool TForm302::belongsToScreen(const WindowInputs& from) const {
   WindowInputs now = readInputs();
   for (auto member : kTitleEdits)
-    now.*member = lastCalc_->inputs.*member;
-  return !(now == lastCalc_->inputs);
+    now.*member = from.*member;
+  return sameProject(now, from);
 }
+
+bool TForm302::resultsStale() const { return !lastCalc_ || !belongsToScreen(lastCalc_->inputs); }
 
 // Every wall counts, the ones not on show too.
 bool TForm302::inputsModified() const {
@@ -63,21 +67,28 @@ bool TForm302::inputsModified() const {
   return false;
 }
 
+// Every view of a result asks belongsToScreen about the inputs it came from, here and nowhere
+// else; a view of other inputs greys or clears with the same words.
 void TForm302::inputsChanged() {
   clearFieldMark();
-  const bool stale = resultsStale();
-  // Only results on show can be stale; an empty window has nothing to grey.
-  const bool shown = !Memo1->document()->isEmpty() || loadFrom_ || momentFrom_;
-  staleBanner_->setVisible(stale && shown);
+  auto stale = [this](const std::shared_ptr<const CalcResult>& from) {
+    return from != nullptr && !belongsToScreen(from->inputs);
+  };
+  const bool memoStale = stale(memoFrom_) || (!memoFrom_ && !Memo1->document()->isEmpty());
+  const bool loadStale = stale(loadFrom_), momentStale = stale(momentFrom_);
+  staleBanner_->setVisible(memoStale || loadStale || momentStale);
   QPalette memo = Memo1->palette();
-  memo.setColor(QPalette::Text, stale ? QColor(0x90, 0x90, 0x90) : palette().color(QPalette::Text));
+  memo.setColor(QPalette::Text, memoStale ? QColor(0x90, 0x90, 0x90) : palette().color(QPalette::Text));
   Memo1->setPalette(memo);
-  Image2->setEnabled(!stale);
-  Image3->setEnabled(!stale);
+  Image2->setEnabled(!loadStale);
+  Image3->setEnabled(!momentStale);
   exportPdf_->setEnabled(lastCalc_ != nullptr); // stale: the action recalculates first
   if (exportMenu_) exportMenu_->menuAction()->setEnabled(lastCalc_ != nullptr);
-  saveLoad_->setEnabled(loadFrom_ != nullptr && !stale);
-  saveMoment_->setEnabled(momentFrom_ != nullptr && !stale);
+  saveLoad_->setEnabled(loadFrom_ != nullptr && !loadStale);
+  saveMoment_->setEnabled(momentFrom_ != nullptr && !momentStale);
+  showStatus(!shown_ || !stale(shown_));
+  codeCheck_->setStale(stale(lastCalc_));
+  if (study_) study_->followInputs();
   updateUndoDesign();
   updateTitle();
 }
@@ -157,6 +168,13 @@ void TForm302::fillRecentMenu() {
   }
   recentMenu_->setEnabled(true);
   if (recent.isEmpty()) recentMenu_->addAction(QStringLiteral("（无）"))->setEnabled(false);
+}
+
+// The 日期 left empty is the day of the export, as its placeholder says.
+std::array<std::string, 6> TForm302::sheetTitleBlock() const {
+  std::array<std::string, 6> title = titleBlock_;
+  if (title[5].empty()) title[5] = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+  return title;
 }
 
 void TForm302::titleBlockAction() {

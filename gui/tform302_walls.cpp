@@ -31,7 +31,7 @@ QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), stati
 
 void TForm302::buildWallMenu() {
   walls_ = std::make_unique<WallSet>();
-  walls_->list.push_back(WallView{defaultWallName(0), WindowInputs{}, {}, {}, {}, {}, {}});
+  walls_->list.push_back(WallView{defaultWallName(0), WindowInputs{}, {}, {}, {}, {}, {}, {}});
   walls_->saved = Project{{{defaultWallName(0), WindowInputs{}}}};
   askText = [this](const QString& title, const QString& label, const QString& text) {
     bool ok = false;
@@ -107,22 +107,23 @@ void TForm302::stashWall() {
   w.shown = shown_;
   w.loadFrom = loadFrom_;
   w.momentFrom = momentFrom_;
+  w.memoFrom = memoFrom_;
   w.memo = Memo1->toPlainText();
 }
 
 // The wall at `current` onto the controls, with what was last calculated for it.
 void TForm302::restoreWall() {
   const WallView w = walls_->list[walls_->current];
-  lastCalc_ = shown_ = loadFrom_ = momentFrom_ = nullptr;
+  lastCalc_ = shown_ = loadFrom_ = momentFrom_ = memoFrom_ = nullptr;
   clearFieldMark();
   writeInputs(w.inputs);
   lastCalc_ = w.lastCalc;
   shown_ = w.shown;
   loadFrom_ = w.loadFrom;
   momentFrom_ = w.momentFrom;
+  memoFrom_ = w.memoFrom;
   Memo1->setPlainText(w.memo);
   showPictures();
-  showOutcome(shown_ ? *shown_ : CalcResult{});
   showCheckOf(lastCalc_.get());
   updateWallCombo();
   inputsChanged();
@@ -145,12 +146,13 @@ void TForm302::resetWalls(const Project& project) {
   WallView shown = walls_->list[walls_->current];
   walls_->list.clear();
   for (const ProjectWall& w : project.walls)
-    walls_->list.push_back(WallView{w.name, w.inputs, {}, {}, {}, {}, {}});
+    walls_->list.push_back(WallView{w.name, w.inputs, {}, {}, {}, {}, {}, {}});
   WallView& first = walls_->list.front();
   first.lastCalc = shown.lastCalc;
   first.shown = shown.shown;
   first.loadFrom = shown.loadFrom;
   first.momentFrom = shown.momentFrom;
+  first.memoFrom = shown.memoFrom;
   first.memo = shown.memo;
   walls_->current = 0;
   walls_->saved = project;
@@ -178,7 +180,7 @@ bool TForm302::addWall() {
   const WindowInputs now = readInputs();
   for (auto member : kTitleEdits)
     fresh.*member = now.*member;
-  walls_->list.push_back(WallView{freeWallName(names), fresh, {}, {}, {}, {}, {}});
+  walls_->list.push_back(WallView{freeWallName(names), fresh, {}, {}, {}, {}, {}, {}});
   walls_->current = walls_->list.size() - 1;
   restoreWall();
   return true;
@@ -261,7 +263,10 @@ void TForm302::calculateAll() {
     }
     auto r = std::make_shared<const CalcResult>(calculate(w.inputs, options));
     if (r->barsWritten) w.inputs = r->inputs;
-    if (r->reportStarted()) w.memo = memoText(*r);
+    if (r->reportStarted()) {
+      w.memo = memoText(*r);
+      w.memoFrom = r;
+    }
     w.shown = r;
     if (r->hasLoadDiagram()) w.loadFrom = r;
     if (r->hasMomentDiagram()) w.momentFrom = r;
@@ -322,13 +327,13 @@ bool TForm302::exportCalcBook(const QString& file) {
                                     ? std::string()
                                     : QFileInfo(projectPath_).fileName().toUtf8().toStdString();
     // The title block as it is now: it describes the book, not the calculations.
-    const WindowInputs now = readInputs();
+    const auto title = sheetTitleBlock();
     std::vector<CalcResult> results;
     results.reserve(walls_->list.size());
     for (const WallView& w : walls_->list) {
       CalcResult r = *w.lastCalc;
-      for (auto member : kTitleEdits)
-        r.inputs.*member = now.*member;
+      for (std::size_t i = 0; i < kTitleEdits.size(); ++i)
+        r.inputs.*kTitleEdits[i] = title[i];
       results.push_back(std::move(r));
     }
     std::vector<BookWall> book;

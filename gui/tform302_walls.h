@@ -18,7 +18,7 @@ struct CalcResult;
 struct WallView {
   std::string name;
   WindowInputs inputs;
-  std::shared_ptr<const CalcResult> lastCalc, shown, loadFrom, momentFrom;
+  std::shared_ptr<const CalcResult> lastCalc, shown, loadFrom, momentFrom, memoFrom;
   QString memo;
 };
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -32,6 +33,12 @@ QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), stati
 class StudyRowsModel : public QAbstractTableModel {
 public:
   using QAbstractTableModel::QAbstractTableModel;
+
+  void setStale(bool stale) {
+    if (stale == stale_) return;
+    stale_ = stale;
+    if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
+  }
 
   void setRows(std::vector<StudyRow> rows) {
     beginResetModel();
@@ -73,6 +80,7 @@ public:
     if (!index.isValid()) return {};
     const StudyRow& r = rows_[static_cast<std::size_t>(index.row())];
     const int c = index.column();
+    if (role == Qt::ForegroundRole && stale_) return QColor(0x90, 0x90, 0x90);
     if (role == Qt::ForegroundRole && c == columnCount() - 1 && !r.passes) return QColor(0xC0, 0x00, 0x00);
     if (role == Qt::TextAlignmentRole && c < columnCount() - 1) return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole) return {};
@@ -102,6 +110,7 @@ public:
 private:
   std::vector<StudyRow> rows_;
   int storeys_ = 0;
+  bool stale_ = false;
 };
 
 ThicknessStudyDialog::ThicknessStudyDialog(std::function<WindowInputs()> inputs,
@@ -183,7 +192,7 @@ ThicknessStudyDialog::ThicknessStudyDialog(std::function<WindowInputs()> inputs,
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->setDefaultSectionSize(22);
   table_->horizontalHeader()->setStretchLastSection(true);
-  table_->setMinimumSize(640, 240);
+  table_->setMinimumSize(320, 100);
 
   adoptButton_ = new QPushButton(QStringLiteral("采用"), this);
   adoptButton_->setObjectName("ButtonAdopt");
@@ -207,11 +216,47 @@ ThicknessStudyDialog::ThicknessStudyDialog(std::function<WindowInputs()> inputs,
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ThicknessStudyDialog::updateAdopt);
   connect(table_, &QTableView::doubleClicked, adoptButton_, &QPushButton::click);
   connect(adoptButton_, &QPushButton::clicked, this, [this] {
+    followInputs();
     const QModelIndexList picked = table_->selectionModel()->selectedRows();
-    if (!picked.isEmpty() && !running()) emit adopt(model_->rows()[static_cast<std::size_t>(picked.front().row())]);
+    if (!picked.isEmpty() && !running() && !stale_)
+      emit adopt(model_->rows()[static_cast<std::size_t>(picked.front().row())]);
   });
   setRunning(false);
-  resize(1200, 600); // four storeys' columns side by side
+  fitToScreen(QRect(0, 0, 1920, 1080));
+}
+
+void ThicknessStudyDialog::fitToScreen(const QRect& available) {
+  // Title bar and borders: known once shown, a typical desktop's before.
+  QSize frame = frameGeometry().size() - geometry().size();
+  if (!isVisible() || frame.isEmpty()) frame = QSize(8, 38);
+  // Four storeys' columns side by side when the screen has room; the table scrolls when not.
+  resize(QSize(1200, 600).boundedTo(available.size() - frame).expandedTo(minimumSizeHint()));
+  QRect outer(QPoint(0, 0), size() + frame);
+  outer.moveCenter(available.center());
+  outer.moveLeft(std::max(outer.left(), available.left()));
+  outer.moveTop(std::max(outer.top(), available.top()));
+  move(outer.topLeft());
+}
+
+void ThicknessStudyDialog::showEvent(QShowEvent* event) {
+  if (!fitted_) {
+    fitted_ = true;
+    if (QScreen* s = screen()) fitToScreen(s->availableGeometry());
+  }
+  followInputs();
+  QDialog::showEvent(event);
+}
+
+void ThicknessStudyDialog::followInputs() {
+  const bool stale = tableInputs_.has_value() && !belongsToScreen(*tableInputs_);
+  model_->setStale(stale);
+  if (stale != stale_ && !running()) {
+    message_->setStyleSheet(stale ? QStringLiteral("color: #7a4a00; background: #fff3b0;") : QString());
+    message_->setText(stale ? QStringLiteral("输入已修改，请重新计算：表中的方案按此前的输入算得，不能采用。")
+                            : tableSummary_);
+  }
+  stale_ = stale;
+  updateAdopt();
 }
 
 ThicknessStudyDialog::~ThicknessStudyDialog() { cancel(); }
@@ -240,13 +285,14 @@ void ThicknessStudyDialog::start() {
     showError(fromStd(e.what()), fromStd(e.control()));
     return;
   }
-  model_->setRows({});
+  // The last complete table stays until this run completes.
   message_->setStyleSheet(QString());
   message_->setText(QStringLiteral("正在计算 %1 个方案…").arg(count));
   progress_->setRange(0, static_cast<int>(count));
   progress_->setValue(0);
   cancel_ = false;
   const unsigned run = ++run_;
+  runInputs_ = in;
   worker_ = std::thread([this, run, in, o, table = barTable_()] {
     StudyControl control;
     control.threads = std::max(2u, std::thread::hardware_concurrency());
@@ -286,7 +332,9 @@ void ThicknessStudyDialog::cancel() {
   ++run_; // what the worker posted before it stopped is not shown
   setRunning(false);
   message_->setStyleSheet(QString());
-  message_->setText(QStringLiteral("已取消。"));
+  message_->setText(tableInputs_ ? QStringLiteral("已取消。表中为上一次完整的比选。") : QStringLiteral("已取消。"));
+  stale_ = false;
+  followInputs();
 }
 
 void ThicknessStudyDialog::hideEvent(QHideEvent* event) {
@@ -301,17 +349,25 @@ void ThicknessStudyDialog::finished(unsigned run, std::vector<StudyRow> rows, co
   worker_.join(); // it posted this as its last act
   setRunning(false);
   if (!error.isEmpty()) {
+    model_->setRows({});
+    tableInputs_.reset();
+    stale_ = false;
+    followInputs();
     showError(error, control);
     return;
   }
   const auto passing = std::count_if(rows.begin(), rows.end(), [](const StudyRow& r) { return r.passes; });
   progress_->setValue(progress_->maximum());
-  message_->setText(
-      QStringLiteral("共 %1 个方案，%2 个满足全部验算；按造价排序，满足的在前。").arg(rows.size()).arg(passing));
+  tableSummary_ =
+      QStringLiteral("共 %1 个方案，%2 个满足全部验算；按造价排序，满足的在前。").arg(rows.size()).arg(passing);
+  message_->setStyleSheet(QString());
+  message_->setText(tableSummary_);
+  tableInputs_ = runInputs_;
+  stale_ = false;
   model_->setRows(std::move(rows));
   table_->resizeColumnsToContents();
   if (model_->rowCount() > 0) table_->selectRow(0);
-  updateAdopt();
+  followInputs();
 }
 
 void ThicknessStudyDialog::showError(const QString& message, const QString& control) {
@@ -333,5 +389,5 @@ void ThicknessStudyDialog::setRunning(bool running) {
 }
 
 void ThicknessStudyDialog::updateAdopt() {
-  adoptButton_->setEnabled(!running() && table_->selectionModel()->hasSelection());
+  adoptButton_->setEnabled(!running() && !stale_ && table_->selectionModel()->hasSelection());
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,10 +35,17 @@ public:
   bool running() const { return worker_.joinable(); }
   // The rows of the last study that ran to the end, in the table's order.
   const std::vector<StudyRow>& rows() const;
+  // The window's rule: whether a table of these inputs belongs to the inputs on its screen.
+  std::function<bool(const WindowInputs&)> belongsToScreen = [](const WindowInputs&) { return true; };
+  // Asks the rule again: a table of other inputs is greyed, says so and cannot be adopted.
+  void followInputs();
+  bool tableStale() const { return stale_; }
+  // Sized and placed within `available` (a screen's free area), the buttons in sight.
+  void fitToScreen(const QRect& available);
 
 public slots:
   void start();
-  // Stops a running study and waits for its threads; the table stays as it was (empty).
+  // Stops a running study and waits for its threads; the last complete table stays.
   void cancel();
 
 signals:
@@ -45,6 +53,7 @@ signals:
 
 protected:
   void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   StudyOptions options() const;
@@ -64,6 +73,11 @@ private:
   QLabel* message_ = nullptr;
   QTableView* table_ = nullptr;
   StudyRowsModel* model_ = nullptr;
+  std::optional<WindowInputs> tableInputs_; // what the table was calculated from
+  WindowInputs runInputs_;                  // what the running study calculates from
+  QString tableSummary_;                    // the message of the run that made the table
+  bool stale_ = false;
+  bool fitted_ = false;
 
   std::thread worker_;
   std::atomic<bool> cancel_{false};

@@ -34,7 +34,7 @@ TEST_F(WindowTest, CodeCheckFollowsEachCalculationInItsOwnWindow) {
   options.codeCheck = true;
   const CalcResult run = ::calculate(WindowInputs{}, options);
   const QString count = QStringLiteral("现行规范校核: %1 项不满足").arg(run.check->failures());
-  EXPECT_EQ(form->statusBar()->currentMessage(), count);
+  EXPECT_EQ(get<QLabel>("StatusBar1_Check")->text(), count);
 
   get<QAction>("Action_CodeCheck")->trigger();
   QWidget* dialog = checkDialog();
@@ -53,7 +53,7 @@ TEST_F(WindowTest, CodeCheckFollowsEachCalculationInItsOwnWindow) {
   const QStringList shown = messages();
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].contains("ψq")) << shown[0].toStdString();
-  EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
+  EXPECT_FALSE(get<QLabel>("StatusBar1_Check")->isVisible());
   EXPECT_FALSE(form->resultsStale());
   const QString report = get<QPlainTextEdit>("Memo1")->toPlainText();
   EXPECT_TRUE(report.contains("墙厚 t = 450 mm")) << report.toStdString();

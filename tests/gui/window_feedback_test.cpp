@@ -141,3 +141,20 @@ TEST_F(WindowTest, BadValuesInHiddenStoreyRowsAreIgnored) {
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(shown[0].contains(QString::fromUtf8("地下室三层"))) << shown[0].toStdString();
 }
+
+// A field marked for an error goes back to its own look once it is fixed: its font too, so a
+// narrow bar edit shows all of "d16@150".
+TEST_F(WindowTest, AFieldMarkedOnceKeepsItsFont) {
+  start();
+  combo("ComboBox4")->setCurrentIndex(1);
+  const QFont font = edit("Edit28")->font();
+  edit("Edit27")->setText("d16@15x");
+  calculate();
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_FALSE(edit("Edit27")->styleSheet().isEmpty());
+  edit("Edit27")->setText("d16@150");
+  calculate();
+  messages();
+  EXPECT_EQ(edit("Edit27")->font(), font);
+  EXPECT_EQ(QFontInfo(edit("Edit27")->font()).pixelSize(), QFontInfo(font).pixelSize());
+}

@@ -1,3 +1,5 @@
+#include <QAction>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -25,6 +27,17 @@ TEST_F(WindowTest, EnterInAFieldAndF5Calculate) {
   QTest::keyClick(form.get(), Qt::Key_F5);
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_FALSE(form->resultsStale());
+
+  // F5 is the 计算 menu's first entry; the diagrams are saved from the same menu.
+  auto* calc = get<QAction>("Action_Calculate");
+  EXPECT_EQ(calc->shortcut(), QKeySequence(Qt::Key_F5));
+  const QList<QAction*> menu = calc->associatedObjects().isEmpty()
+                                   ? QList<QAction*>{}
+                                   : qobject_cast<QMenu*>(calc->associatedObjects().first())->actions();
+  ASSERT_FALSE(menu.isEmpty());
+  EXPECT_EQ(menu.first(), calc);
+  EXPECT_TRUE(menu.contains(get<QAction>("Action_SaveImage2")));
+  EXPECT_TRUE(menu.contains(get<QAction>("Action_SaveImage3")));
 }
 
 TEST_F(WindowTest, TabWalksDownTheColumnsAndNeverIntoTheMemo) {
@@ -43,6 +56,16 @@ TEST_F(WindowTest, TabWalksDownTheColumnsAndNeverIntoTheMemo) {
   ASSERT_GE(h, 0);
   EXPECT_EQ(visited.mid(h, 5), (QStringList{"Edit5", "Edit7", "Edit11", "Edit13", "Edit6"}));
   EXPECT_TRUE(visited.contains("Button1"));
+  // From 计算 on round to the first field, every stop is a control one sees take the focus.
+  get<QPushButton>("Button1")->setFocus();
+  for (int i = 0; i < 10 && QApplication::focusWidget()->objectName() != "ComboBox9"; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isVisible()) << next->objectName().toStdString();
+    EXPECT_NE(next->objectName(), "ClientScroll");
+  }
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "ComboBox9");
 
   // Clicked into, the memo is still only read: Tab leaves it and types nothing.
   calculate();

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -5,6 +6,8 @@
 #include <QScrollArea>
 #include <QStatusBar>
 
+#include "gui/code_check_dialog.h"
+#include "gui/thickness_study_dialog.h"
 #include "tests/gui/window_fixture.h"
 
 namespace {
@@ -242,5 +245,37 @@ TEST_F(WindowTest, WindowFitsSmallAndScaledScreens) {
     EXPECT_TRUE(scroll->viewport()->rect().contains(button))
         << "计算 can be reached: " << button.x() << "," << button.y() << " in " << scroll->viewport()->width() << "x"
         << scroll->viewport()->height();
+  }
+}
+
+// The check's window and the study's on the same screens: within the screen, their buttons in
+// sight without scrolling.
+TEST_F(WindowTest, DialogsFitSmallAndScaledScreens) {
+  start();
+  for (const char* action : {"Action_CodeCheck", "Action_ThicknessStudy"}) {
+    get<QAction>(action)->trigger();
+  }
+  QList<QDialog*> dialogs;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "CodeCheckDialog" || w->objectName() == "ThicknessStudyDialog")
+      dialogs << qobject_cast<QDialog*>(w);
+  ASSERT_EQ(dialogs.size(), 2);
+  for (double scale : {1.0, 1.5}) {
+    const QRect screen(0, 0, static_cast<int>(1366 / scale), static_cast<int>((768 - 40) / scale));
+    for (QDialog* d : dialogs) {
+      SCOPED_TRACE(d->objectName().toStdString() + " at " + std::to_string(scale));
+      if (auto* check = qobject_cast<CodeCheckDialog*>(d)) check->fitToScreen(screen);
+      if (auto* study = qobject_cast<ThicknessStudyDialog*>(d)) study->fitToScreen(screen);
+      QApplication::processEvents();
+      const QRect frame = d->frameGeometry();
+      EXPECT_TRUE(screen.contains(frame))
+          << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+      const QList<QPushButton*> buttons = d->findChildren<QPushButton*>();
+      ASSERT_FALSE(buttons.isEmpty());
+      for (QPushButton* b : buttons) {
+        const QRect at(b->mapTo(d, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(b->isVisible() && d->rect().contains(at)) << b->text().toStdString();
+      }
+    }
   }
 }
