@@ -259,7 +259,7 @@ void basisSection(SheetLayout& layout, const std::vector<std::string>& warnings)
     layout.add([=](QPainter& p) {
       p.setFont(font);
       p.setPen(note ? QColor(160, 80, 0) : QColor(Qt::black));
-      p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+      drawWrapped(p, r, Qt::AlignLeft | Qt::AlignTop, text);
     });
     layout.advance(h + layout.mm(0.5));
   }
@@ -319,7 +319,7 @@ void reportSection(SheetLayout& layout, const std::vector<std::string>& report) 
     layout.add([=](QPainter& p) {
       p.setFont(font);
       p.setPen(failure ? QColor(220, 0, 0) : QColor(Qt::black));
-      p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+      drawWrapped(p, r, Qt::AlignLeft | Qt::AlignTop, text);
     });
     layout.advance(h);
   }

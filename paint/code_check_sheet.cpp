@@ -24,7 +24,7 @@ void paragraph(SheetLayout& layout, const std::vector<std::string>& lines, const
     layout.add([=](QPainter& p) {
       p.setFont(font);
       p.setPen(Qt::black);
-      p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+      drawWrapped(p, r, Qt::AlignLeft | Qt::AlignTop, text);
     });
     layout.advance(h);
   }

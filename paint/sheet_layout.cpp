@@ -3,11 +3,17 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 
 namespace {
 
-constexpr int kWrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+QTextOption wrapping(Qt::Alignment align) {
+  QTextOption o(align);
+  o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  return o;
+}
 
 QFont cellFont() { return sheetFont(9); }
 QFont headerFont() { return sheetFont(9, true); }
@@ -64,9 +70,23 @@ void SheetLayout::newPage() {
   y_ = body_.top();
 }
 
+// The lines as QPainter::drawText lays them out, leading between them.
 double SheetLayout::textHeight(const QFont& font, double width, const QString& text) const {
-  const QFontMetricsF fm(font, &device_);
-  return fm.boundingRect(QRectF(0, 0, width, 1e9), kWrap, text).height();
+  QTextLayout lines(QString(text).replace('\n', QChar::LineSeparator), font, &device_);
+  lines.setTextOption(wrapping(Qt::AlignLeft));
+  const double leading = QFontMetricsF(font, &device_).leading();
+  double h = -leading;
+  lines.beginLayout();
+  for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
+    line.setLineWidth(width);
+    h += leading + line.height();
+  }
+  lines.endLayout();
+  return std::max(h, 0.0);
+}
+
+void drawWrapped(QPainter& p, const QRectF& r, Qt::Alignment align, const QString& text) {
+  p.drawText(r, text, wrapping(align));
 }
 
 double SheetLayout::lineSpacing(const QFont& font) const { return QFontMetricsF(font, &device_).lineSpacing(); }
@@ -99,8 +119,8 @@ void placeTable(SheetLayout& layout, const SheetTable& table, double x, double w
         const auto i = static_cast<qsizetype>(c);
         const QString text = i < cells.size() ? cells[i] : QString();
         p.setPen(text.contains(QStringLiteral("★★★")) ? QColor(220, 0, 0) : QColor(Qt::black));
-        const int align = (c == 0 && !header ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
-        p.drawText(QRectF(cx + pad, y + pad, w - 2 * pad, h - 2 * pad), align | kWrap, text);
+        const Qt::Alignment align = (c == 0 && !header ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter;
+        drawWrapped(p, QRectF(cx + pad, y + pad, w - 2 * pad, h - 2 * pad), align, text);
         cx += w;
       }
       y += h;

@@ -54,6 +54,10 @@ struct SheetTable {
   std::vector<double> columns; // width fractions, summing to 1
 };
 
+// `text` in `r` wrapped as SheetLayout::textHeight measures it: at spaces and between Chinese
+// characters, inside a number or word only when it is wider than the line.
+void drawWrapped(QPainter& p, const QRectF& r, Qt::Alignment align, const QString& text);
+
 double tableHeight(const SheetLayout& layout, const SheetTable& table, double width);
 // Places the table at the current position without advancing it.
 void placeTable(SheetLayout& layout, const SheetTable& table, double x, double width);

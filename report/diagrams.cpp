@@ -304,6 +304,12 @@ std::optional<int> drawMarks(const DesignModel& m, Canvas& c, int plotWidth) {
   TextPlacer placer(plotWidth + 8, c.width() - 2, height);
   c.setBrushSolid(false);
 
+  // The water's ▽ holds its place first: a level written at the same row moves off it rather
+  // than losing its minus sign under it.
+  const double zw = waterDepth(m);
+  const bool water = n > 0 && std::isfinite(zw) && zw >= m.STORY[1].ZTOP && zw <= m.STORY[n].ZBOT;
+  if (water) placer.block({plotWidth, Y(zw) - 8, plotWidth + 12, Y(zw)});
+
   std::vector<double> floors;
   for (int k = 1; k <= n; ++k)
     floors.push_back(m.STORY[k].ZTOP);
@@ -318,8 +324,7 @@ std::optional<int> drawMarks(const DesignModel& m, Canvas& c, int plotWidth) {
   }
 
   std::optional<int> waterRow;
-  const double zw = waterDepth(m);
-  if (n > 0 && std::isfinite(zw) && zw >= m.STORY[1].ZTOP && zw <= m.STORY[n].ZBOT) {
+  if (water) {
     const int y = Y(zw);
     waterRow = y;
     c.setPenColor(kBlue);

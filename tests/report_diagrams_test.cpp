@@ -351,3 +351,22 @@ TEST(ExportedDiagram, WaterBelowTheBaseIsNotMarked) {
   for (const auto& t : c.of(Kind::Text))
     EXPECT_NE(t.text, "水位");
 }
+
+// Water at the base (a water table below the wall is taken there): the base's level keeps its
+// minus sign clear of the ▽ drawn on the same line.
+TEST(ExportedDiagram, WaterAtTheBaseLeavesTheLevelsReadable) {
+  DesignModel m = analysedDefaults();
+  m.Z2 = m.STORY[4].ZBOT - m.Z1;
+  for (Diagram which : {Diagram::Load, Diagram::Moment}) {
+    RecordingCanvas c(exportedDiagramWidth(which), kDiagramHeight);
+    drawExportedDiagram(m, which, c);
+    const int y = static_cast<int>(std::lround(0.1 * kDiagramHeight + m.STORY[4].ZBOT * 0.8 * kDiagramHeight / m.DP));
+    const int x = diagramWidth(which);
+    int levels = 0;
+    for (const TextBox& b : textBoxes(c)) {
+      levels += b.text == "-16.000" ? 1 : 0;
+      EXPECT_FALSE(b.x1 < x + 11 && x + 2 < b.x2 && b.y1 < y && y - 8 < b.y2) << b.text << " under the ▽";
+    }
+    EXPECT_EQ(levels, 2) << "the base and the water";
+  }
+}

@@ -103,6 +103,11 @@ TEST_F(WindowTest, CalculationSheetOfTheDefaultsHoldsTheWholeReportOnNumberedPag
                         // the current-code check after the report
                         "五、现行规范校核", "GB 50010 7.1.2", "GB 50010 6.3.3", "不满足★★★", "与经典算法的差异:"})
     EXPECT_TRUE(text.contains(squeezed(QString::fromUtf8(s)))) << s;
+  // A line breaks at a space or between Chinese characters, never inside a number ("ψ = 0." /
+  // ".758") or a symbol ("A" / "s,min").
+  const QRegularExpression inside("^(\\.\\d|\\d{0,3}\\)|s,min)");
+  for (const QString& line : output("pdftotext", {pdf, "-"}).split('\n'))
+    EXPECT_FALSE(inside.match(line).hasMatch()) << line.toStdString();
 
   // Diagrams and schematic are vectors, and every font travels with the file.
   if (have("pdfimages")) {
