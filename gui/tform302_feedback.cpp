@@ -124,6 +124,7 @@ void TForm302::barEditsFollowMode() {
 }
 
 void TForm302::showStatus(bool fresh) {
+  if (verdict_ == nullptr) return; // inputs set while the window is still being built
   const CalcResult* run = shown_.get();
   QStringList warnings;
   if (run != nullptr && fresh)
