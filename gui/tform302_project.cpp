@@ -87,6 +87,8 @@ void TForm302::inputsChanged() {
   saveLoad_->setEnabled(loadFrom_ != nullptr && !loadStale);
   saveMoment_->setEnabled(momentFrom_ != nullptr && !momentStale);
   showStatus(!shown_ || !stale(shown_));
+  // The count of 全部计算 holds for the walls as they were then.
+  if (!shown_ || stale(shown_)) walls_->verdict->hide();
   codeCheck_->setStale(stale(lastCalc_));
   if (study_) study_->followInputs();
   updateUndoDesign();

@@ -112,6 +112,10 @@ TEST_F(WindowTest, CalculateAllCalculatesEveryWallAndCountsTheFailures) {
   const QByteArray drawing = dxf.readAll();
   EXPECT_NE(drawing.indexOf("WQ3"), -1);
   EXPECT_TRUE(messages().isEmpty());
+
+  // A wall changed after 全部计算: the count of failing walls is no longer that project's.
+  edit("Edit4")->setText("12");
+  EXPECT_FALSE(verdict->isVisible());
 }
 
 TEST_F(WindowTest, EditingAWallNotOnShowIsAskedAboutAndSavedWithTheRest) {
