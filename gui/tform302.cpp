@@ -36,6 +36,7 @@
 #include "paint/diagram_image.h"
 #include "paint/painter_canvas.h"
 #include "paint/pictures.h"
+#include "paint/qt_text.h"
 #include "report/code_check_report.h"
 #include "report/diagrams.h"
 #include "report/svg_canvas.h"
@@ -55,7 +56,6 @@ constexpr int kStatusHeight = 19;
 const QString kBoxTitle = QStringLiteral("Tervalin");
 const QString kProjectFilter = QStringLiteral("Tervalin 项目 (*.twall)");
 
-QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string toStd(const QString& s) { return s.toUtf8().toStdString(); }
 std::filesystem::path toPath(const QString& file) { return platform::pathFromUtf8(toStd(file)); }
 

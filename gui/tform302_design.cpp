@@ -13,6 +13,7 @@
 #include "base/calc_error.h"
 #include "gui/tform302.h"
 #include "gui/thickness_study_dialog.h"
+#include "paint/qt_text.h"
 #include "runsap/tform400.h"
 
 namespace {
@@ -24,7 +25,6 @@ std::array<std::string, 8> barsOf(const WindowInputs& in) {
   return bars;
 }
 
-QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 } // namespace
 

@@ -12,11 +12,11 @@
 #include "handoff/dxf_section.h"
 #include "handoff/xlsx_book.h"
 #include "paint/diagram_image.h"
+#include "paint/qt_text.h"
 #include "report/diagrams.h"
 
 namespace {
 
-QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string toStd(const QString& s) { return s.toUtf8().toStdString(); }
 
 struct HandOffKind {

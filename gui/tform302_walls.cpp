@@ -20,12 +20,12 @@
 #include "gui/tform302.h"
 #include "gui/tform302_walls.h"
 #include "paint/calc_sheet.h"
+#include "paint/qt_text.h"
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
-QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 } // namespace
 

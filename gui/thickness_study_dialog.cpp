@@ -21,10 +21,10 @@
 #include <utility>
 
 #include "base/calc_error.h"
+#include "paint/qt_text.h"
 
 namespace {
 
-QString fromStd(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "paint/code_check_sheet.h"
 #include "paint/painter_canvas.h"
 #include "paint/pictures.h"
+#include "paint/qt_text.h"
 #include "paint/sheet_layout.h"
 #include "paint/vector_canvas.h"
 #include "report/diagrams.h"
@@ -31,15 +32,13 @@ namespace {
 
 constexpr int kSchematicWidth = 206, kSchematicHeight = 244;
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-QString q(const char* s) { return QString::fromUtf8(s); }
 
 template <std::size_t N> QString item(const std::array<const char*, N>& items, int index) {
-  return index >= 0 && static_cast<std::size_t>(index) < N ? q(items[static_cast<std::size_t>(index)]) : QString();
+  return index >= 0 && static_cast<std::size_t>(index) < N ? fromStd(items[static_cast<std::size_t>(index)]) : QString();
 }
 
 QStringList edit(const WindowInputs& in, std::string WindowInputs::*member) {
-  return {q(editLabel(member)), q(in.*member)};
+  return {fromStd(editLabel(member)), fromStd(in.*member)};
 }
 
 int storeyCount(const WindowInputs& in) { return std::clamp(in.ComboBox1 + 1, 1, kMaxStoreys); }
@@ -59,10 +58,10 @@ void heading(SheetLayout& layout, const QString& text, double keepWithNext) {
 
 void titleBlock(SheetLayout& layout, const std::string& projectName) {
   const QRectF body = layout.body();
-  const QString program = QStringLiteral("Tervalin %1").arg(q(TERVALIN_VERSION)).trimmed();
+  const QString program = QStringLiteral("Tervalin %1").arg(fromStd(TERVALIN_VERSION)).trimmed();
   const QString when = QStringLiteral("导出时间：") + QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
   const QString project =
-      QStringLiteral("项目文件：") + (projectName.empty() ? QStringLiteral("未保存的输入") : q(projectName));
+      QStringLiteral("项目文件：") + (projectName.empty() ? QStringLiteral("未保存的输入") : fromStd(projectName));
   const QFont small = sheetFont(9), title = sheetFont(18, true), normal = sheetFont(10);
   const double top = layout.y();
   const double titleTop = top + layout.lineSpacing(small) + layout.mm(3);
@@ -92,9 +91,9 @@ void inputSection(SheetLayout& layout, const WindowInputs& in) {
   const int n = storeyCount(in);
   const std::vector<double> pair{0.64, 0.36};
 
-  SheetTable g1{q("地下室侧壁计算参数"), {}, {}, pair};
-  g1.rows = {{q("地下室侧壁计算类型"), item(kWallTypeItems, in.ComboBox9)},
-             {q("地下室楼层数"), item(kStoreyItems, in.ComboBox1)},
+  SheetTable g1{fromStd("地下室侧壁计算参数"), {}, {}, pair};
+  g1.rows = {{fromStd("地下室侧壁计算类型"), item(kWallTypeItems, in.ComboBox9)},
+             {fromStd("地下室楼层数"), item(kStoreyItems, in.ComboBox1)},
              edit(in, &W::Edit8),
              edit(in, &W::Edit9),
              edit(in, &W::Edit1),
@@ -102,33 +101,33 @@ void inputSection(SheetLayout& layout, const WindowInputs& in) {
              edit(in, &W::Edit3),
              edit(in, &W::Edit4),
              edit(in, &W::Edit35)};
-  SheetTable g3{q("混凝土与钢筋材料"), {}, {}, pair};
-  g3.rows = {{q("混凝土强度等级"), q(in.ComboBox2)},
-             {q("钢筋强度等级"), q(in.ComboBox3)},
+  SheetTable g3{fromStd("混凝土与钢筋材料"), {}, {}, pair};
+  g3.rows = {{fromStd("混凝土强度等级"), fromStd(in.ComboBox2)},
+             {fromStd("钢筋强度等级"), fromStd(in.ComboBox3)},
              edit(in, &W::Edit23),
              edit(in, &W::Edit15),
              edit(in, &W::Edit32),
              edit(in, &W::Edit33),
-             {q("最底层约束"), item(kBaseFixItems, in.ComboBox10)},
+             {fromStd("最底层约束"), item(kBaseFixItems, in.ComboBox10)},
              edit(in, &W::Edit29)};
-  SheetTable g5{q("荷载组合系数(基本组合)"), {}, {edit(in, &W::Edit30), edit(in, &W::Edit31)}, pair};
-  SheetTable g2{q("地下室层高数据"),
-                {q(""), q("层高"), q("墙厚"), q("配筋放大系数\n外侧"), q("配筋放大系数\n内侧"), q("层顶约束")},
+  SheetTable g5{fromStd("荷载组合系数(基本组合)"), {}, {edit(in, &W::Edit30), edit(in, &W::Edit31)}, pair};
+  SheetTable g2{fromStd("地下室层高数据"),
+                {fromStd(""), fromStd("层高"), fromStd("墙厚"), fromStd("配筋放大系数\n外侧"), fromStd("配筋放大系数\n内侧"), fromStd("层顶约束")},
                 {},
                 {0.17, 0.12, 0.12, 0.2, 0.2, 0.19}};
-  SheetTable g4{q("配筋调整"), {q(""), q("外侧配筋"), q("内侧配筋")}, {}, {0.36, 0.32, 0.32}};
-  g4.rows.push_back({q("自动/手动配筋"), item(kRebarModeItems, in.ComboBox4), q("")});
+  SheetTable g4{fromStd("配筋调整"), {fromStd(""), fromStd("外侧配筋"), fromStd("内侧配筋")}, {}, {0.36, 0.32, 0.32}};
+  g4.rows.push_back({fromStd("自动/手动配筋"), item(kRebarModeItems, in.ComboBox4), fromStd("")});
   for (int k = 0; k < n; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    g2.rows.push_back({q(kStoreyNames[i]), q(in.*kHeightEdits[i]), q(in.*kThicknessEdits[i]),
-                       q(in.*kOuterFactorEdits[i]), q(in.*kInnerFactorEdits[i]),
+    g2.rows.push_back({fromStd(kStoreyNames[i]), fromStd(in.*kHeightEdits[i]), fromStd(in.*kThicknessEdits[i]),
+                       fromStd(in.*kOuterFactorEdits[i]), fromStd(in.*kInnerFactorEdits[i]),
                        item(kTopFixItems, in.*kTopFixCombos[i])});
-    g4.rows.push_back({q(kStoreyNames[i]), q(in.*kOuterBarEdits[i]), q(in.*kInnerBarEdits[i])});
+    g4.rows.push_back({fromStd(kStoreyNames[i]), fromStd(in.*kOuterBarEdits[i]), fromStd(in.*kInnerBarEdits[i])});
   }
 
   const QRectF body = layout.body();
   const double gap = layout.mm(6);
-  heading(layout, q("一、输入参数"), tableHeight(layout, g1, (body.width() - gap) / 2));
+  heading(layout, fromStd("一、输入参数"), tableHeight(layout, g1, (body.width() - gap) / 2));
 
   // The two upper group boxes side by side, as in the window.
   const double half = (body.width() - gap) / 2;
@@ -179,7 +178,7 @@ void diagramSection(SheetLayout& layout, const DesignModel& model) {
   const int momentWidth = exportedDiagramWidth(Diagram::Moment);
   const double scale = (body.width() - gap) / (loadWidth + momentWidth);
   const double height = kDiagramHeight * scale;
-  heading(layout, q("二、荷载图与弯矩图（设计值）"), height);
+  heading(layout, fromStd("二、荷载图与弯矩图（设计值）"), height);
   const double top = layout.y();
   const DesignModel m = model;
   layout.add([=](QPainter& p) {
@@ -202,19 +201,19 @@ void diagramSection(SheetLayout& layout, const DesignModel& model) {
 }
 
 void reactionSection(SheetLayout& layout, const DesignModel& model, const std::vector<SupportReaction>& reactions) {
-  SheetTable t{{}, {q("位置"), q("约束"), q("R (kN/m)"), q("M (kNm/m)")}, {}, {0.34, 0.18, 0.24, 0.24}};
+  SheetTable t{{}, {fromStd("位置"), fromStd("约束"), fromStd("R (kN/m)"), fromStd("M (kNm/m)")}, {}, {0.34, 0.18, 0.24, 0.24}};
   for (const SupportReaction& r : reactions) {
     const bool base = r.storey == model.NSTORY + 1;
     const int fix =
         base ? model.BOTTOM_FIX : (r.storey >= 1 && r.storey <= kMaxStoreys ? model.STORY[r.storey].TOPFIX : 0);
     const bool rigid = fix == 1;
-    t.rows.push_back({base ? q("基础底板") : QStringLiteral("地下室(%1)层顶板").arg(r.storey),
-                      q(rigid ? "刚接" : "铰接"), q(fixedNumber(r.R, 2)), rigid ? q(fixedNumber(r.M, 2)) : q("—")});
+    t.rows.push_back({base ? fromStd("基础底板") : QStringLiteral("地下室(%1)层顶板").arg(r.storey),
+                      fromStd(rigid ? "刚接" : "铰接"), fromStd(fixedNumber(r.R, 2)), rigid ? fromStd(fixedNumber(r.M, 2)) : fromStd("—")});
   }
   const double width = layout.body().width() * 0.7;
   const QFont note = sheetFont(8.5);
   const double noteH = layout.lineSpacing(note) + layout.mm(1);
-  heading(layout, q("三、支座反力（设计值）"), tableHeight(layout, t, width) + noteH);
+  heading(layout, fromStd("三、支座反力（设计值）"), tableHeight(layout, t, width) + noteH);
   placeTable(layout, t, layout.body().left(), width);
   layout.advance(tableHeight(layout, t, width) + layout.mm(1));
   const QRectF r(layout.body().left(), layout.y(), layout.body().width(), noteH);
@@ -231,7 +230,7 @@ void reactionSection(SheetLayout& layout, const DesignModel& model, const std::v
 void signatureBlock(SheetLayout& layout, const WindowInputs& in) {
   SheetTable t{{}, {}, {}, {0.14, 0.36, 0.14, 0.36}};
   for (std::size_t i = 0; i < kTitleEdits.size(); i += 2)
-    t.rows.push_back({q(kTitleLabels[i]), q(in.*kTitleEdits[i]), q(kTitleLabels[i + 1]), q(in.*kTitleEdits[i + 1])});
+    t.rows.push_back({fromStd(kTitleLabels[i]), fromStd(in.*kTitleEdits[i]), fromStd(kTitleLabels[i + 1]), fromStd(in.*kTitleEdits[i + 1])});
   const double width = layout.body().width();
   layout.ensure(tableHeight(layout, t, width));
   placeTable(layout, t, layout.body().left(), width);
@@ -241,21 +240,21 @@ void signatureBlock(SheetLayout& layout, const WindowInputs& in) {
 // Codes and clauses the calculation follows, and what the run had to say about its inputs.
 void basisSection(SheetLayout& layout, const std::vector<std::string>& warnings) {
   QStringList lines{
-      q("《混凝土结构设计规范》GB 50010：6.2.10 矩形截面受弯承载力，8.5.1 最小配筋率，7.1.2 最大裂缝宽度；"
+      fromStd("《混凝土结构设计规范》GB 50010：6.2.10 矩形截面受弯承载力，8.5.1 最小配筋率，7.1.2 最大裂缝宽度；"
         "材料强度与弹性模量按 4.1、4.2。"),
-      q("侧向荷载：主动土压力（土压力系数 Ka），水位以下取土的浮重度并计静水压力，地面活载与附加恒载按均布超载。"),
-      q("内力：每延米墙宽按连续竖向杆件，楼板与底板为支座，平面杆系有限元分析。"),
-      q(textf("组合：承载力按基本组合（恒载系数 γG、活载系数 γQ），裂缝按标准组合（系数均取 %0.1f）。", 1.0))};
+      fromStd("侧向荷载：主动土压力（土压力系数 Ka），水位以下取土的浮重度并计静水压力，地面活载与附加恒载按均布超载。"),
+      fromStd("内力：每延米墙宽按连续竖向杆件，楼板与底板为支座，平面杆系有限元分析。"),
+      fromStd(textf("组合：承载力按基本组合（恒载系数 γG、活载系数 γQ），裂缝按标准组合（系数均取 %0.1f）。", 1.0))};
   for (const std::string& w : warnings)
-    lines << q("说明：") + q(w);
+    lines << fromStd("说明：") + fromStd(w);
   const QFont font = sheetFont(9.5);
   const QRectF body = layout.body();
-  heading(layout, q("设计依据"), layout.lineSpacing(font) * 2);
+  heading(layout, fromStd("设计依据"), layout.lineSpacing(font) * 2);
   for (const QString& text : lines) {
     const double h = layout.textHeight(font, body.width() - layout.mm(4), text);
     layout.ensure(h);
     const QRectF r(body.left() + layout.mm(4), layout.y(), body.width() - layout.mm(4), h);
-    const bool note = text.startsWith(q("说明："));
+    const bool note = text.startsWith(fromStd("说明："));
     layout.add([=](QPainter& p) {
       p.setFont(font);
       p.setPen(note ? QColor(160, 80, 0) : QColor(Qt::black));
@@ -269,37 +268,37 @@ void basisSection(SheetLayout& layout, const std::vector<std::string>& warnings)
 QString flexureVerdict(const FaceFigures& f) {
   switch (f.design) {
   case FaceFigures::Design::Done:
-    return f.barsShort ? q("配筋不足") : q("满足");
+    return f.barsShort ? fromStd("配筋不足") : fromStd("满足");
   case FaceFigures::Design::OverReinforced:
-    return q("超筋");
+    return fromStd("超筋");
   case FaceFigures::Design::NoDepth:
-    return q("无有效高度");
+    return fromStd("无有效高度");
   default:
-    return q("—");
+    return fromStd("—");
   }
 }
 
 QString crackVerdict(const FaceFigures& f) {
-  if (f.crack != FaceFigures::Crack::Done) return q("—");
-  return q(fixedNumber(f.wmax, 3)) + (f.crackFails ? q(" 不满足") : q(" 满足"));
+  if (f.crack != FaceFigures::Crack::Done) return fromStd("—");
+  return fromStd(fixedNumber(f.wmax, 3)) + (f.crackFails ? fromStd(" 不满足") : fromStd(" 满足"));
 }
 
 // The bars chosen per storey and face with each check's verdict, before the long report.
 void summarySection(SheetLayout& layout, const CalcResult& calc) {
   SheetTable t{{},
-               {q("楼层"), q("墙面"), q("配筋"), q("As 需要 (mm²/m)"), q("受弯"), q("裂缝 wmax (mm)")},
+               {fromStd("楼层"), fromStd("墙面"), fromStd("配筋"), fromStd("As 需要 (mm²/m)"), fromStd("受弯"), fromStd("裂缝 wmax (mm)")},
                {},
                {0.16, 0.1, 0.18, 0.2, 0.16, 0.2}};
   for (int k = 1; k <= std::min(calc.model.NSTORY, kMaxStoreys); ++k) {
     const StoreyFigures& s = calc.figures[static_cast<std::size_t>(k)];
     const auto i = static_cast<std::size_t>(k - 1);
-    t.rows.push_back({q(kStoreyNames[i]), q("外侧"), q(calc.inputs.*kOuterBarEdits[i]), q(fixedNumber(s.outer.As, 0)),
+    t.rows.push_back({fromStd(kStoreyNames[i]), fromStd("外侧"), fromStd(calc.inputs.*kOuterBarEdits[i]), fromStd(fixedNumber(s.outer.As, 0)),
                       flexureVerdict(s.outer), crackVerdict(s.outer)});
-    t.rows.push_back({q(kStoreyNames[i]), q("内侧"), q(calc.inputs.*kInnerBarEdits[i]), q(fixedNumber(s.inner.As, 0)),
+    t.rows.push_back({fromStd(kStoreyNames[i]), fromStd("内侧"), fromStd(calc.inputs.*kInnerBarEdits[i]), fromStd(fixedNumber(s.inner.As, 0)),
                       flexureVerdict(s.inner), crackVerdict(s.inner)});
   }
   const double width = layout.body().width();
-  heading(layout, q("配筋与验算汇总"), tableHeight(layout, t, width));
+  heading(layout, fromStd("配筋与验算汇总"), tableHeight(layout, t, width));
   placeTable(layout, t, layout.body().left(), width);
   layout.advance(tableHeight(layout, t, width) + layout.mm(4));
 }
@@ -308,10 +307,10 @@ void summarySection(SheetLayout& layout, const CalcResult& calc) {
 void reportSection(SheetLayout& layout, const std::vector<std::string>& report) {
   const QFont font = sheetFont(9.5);
   const double line = layout.lineSpacing(font);
-  heading(layout, q("四、计算书"), 3 * line);
+  heading(layout, fromStd("四、计算书"), 3 * line);
   const QRectF body = layout.body();
   for (const std::string& l : report) {
-    const QString text = q(l);
+    const QString text = fromStd(l);
     const double h = std::max(line, layout.textHeight(font, body.width(), text));
     layout.ensure(h);
     const QRectF r(body.left(), layout.y(), body.width(), h);
@@ -361,7 +360,7 @@ void writeSheetPdf(const std::filesystem::path& pdf, const std::function<void(Sh
   writer.setPageOrientation(QPageLayout::Portrait);
   writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   writer.setResolution(1200);
-  writer.setCreator(QStringLiteral("Tervalin %1").arg(q(TERVALIN_VERSION)));
+  writer.setCreator(QStringLiteral("Tervalin %1").arg(fromStd(TERVALIN_VERSION)));
   writer.setTitle(QStringLiteral("地下室侧壁计算书"));
 
   const double mm = writer.resolution() / 25.4;
@@ -388,7 +387,7 @@ void writeSheetPdf(const std::filesystem::path& pdf, const std::function<void(Sh
 }
 
 QString projectLabel(const std::string& projectName) {
-  return projectName.empty() ? QStringLiteral("未保存的输入") : q(projectName);
+  return projectName.empty() ? QStringLiteral("未保存的输入") : fromStd(projectName);
 }
 
 // The classic verdict of a storey: every face designed with enough bars and within the crack limit.
@@ -416,42 +415,42 @@ void projectSummary(SheetLayout& layout, const std::vector<BookWall>& walls, con
   signatureBlock(layout, first);
   SheetTable t{
       {},
-      {q("墙"), q("楼层"), q("墙厚 (mm)"), q("外侧配筋"), q("内侧配筋"), q("原方法验算"), q("现行规范"), q("控制比值")},
+      {fromStd("墙"), fromStd("楼层"), fromStd("墙厚 (mm)"), fromStd("外侧配筋"), fromStd("内侧配筋"), fromStd("原方法验算"), fromStd("现行规范"), fromStd("控制比值")},
       {},
       {0.1, 0.14, 0.1, 0.13, 0.13, 0.14, 0.14, 0.12}};
   for (const BookWall& w : walls) {
     const CalcResult& r = *w.result;
     if (!r.ok()) {
-      t.rows.push_back({q(w.name), q("—"), q("—"), q("—"), q("—"), q("计算未完成"), q("—"), q("—")});
+      t.rows.push_back({fromStd(w.name), fromStd("—"), fromStd("—"), fromStd("—"), fromStd("—"), fromStd("计算未完成"), fromStd("—"), fromStd("—")});
       continue;
     }
     for (int k = 1; k <= std::min(r.model.NSTORY, kMaxStoreys); ++k) {
       const auto i = static_cast<std::size_t>(k - 1);
-      QString code = q("—"), ratio = q("—");
+      QString code = fromStd("—"), ratio = fromStd("—");
       if (r.check && i < r.check->storeys.size()) {
         const CodeStorey& cs = r.check->storeys[i];
-        code = cs.ok() ? q("满足") : q("不满足");
-        if (const auto g = storeyRatio(cs)) ratio = q(fixedNumber(*g, 3));
+        code = cs.ok() ? fromStd("满足") : fromStd("不满足");
+        if (const auto g = storeyRatio(cs)) ratio = fromStd(fixedNumber(*g, 3));
       }
-      t.rows.push_back({q(w.name), q(kStoreyNames[i]), q(r.inputs.*kThicknessEdits[i]), q(r.inputs.*kOuterBarEdits[i]),
-                        q(r.inputs.*kInnerBarEdits[i]),
-                        classicStoreyPasses(r.figures[static_cast<std::size_t>(k)]) ? q("满足") : q("不满足"), code,
+      t.rows.push_back({fromStd(w.name), fromStd(kStoreyNames[i]), fromStd(r.inputs.*kThicknessEdits[i]), fromStd(r.inputs.*kOuterBarEdits[i]),
+                        fromStd(r.inputs.*kInnerBarEdits[i]),
+                        classicStoreyPasses(r.figures[static_cast<std::size_t>(k)]) ? fromStd("满足") : fromStd("不满足"), code,
                         ratio});
     }
   }
   const double width = layout.body().width();
-  heading(layout, q("项目汇总"), tableHeight(layout, t, width));
+  heading(layout, fromStd("项目汇总"), tableHeight(layout, t, width));
   placeTable(layout, t, layout.body().left(), width);
   layout.advance(tableHeight(layout, t, width) + layout.mm(4));
 
   const QFont font = sheetFont(10.5);
   const double line = layout.lineSpacing(font) + layout.mm(1.5);
-  heading(layout, q("目录"), line);
+  heading(layout, fromStd("目录"), line);
   const QRectF body = layout.body();
   for (std::size_t i = 0; i < walls.size(); ++i) {
     layout.ensure(line);
     const QRectF r(body.left() + layout.mm(4), layout.y(), body.width() - layout.mm(8), line);
-    const QString name = QStringLiteral("墙 %1").arg(q(walls[i].name));
+    const QString name = QStringLiteral("墙 %1").arg(fromStd(walls[i].name));
     layout.add([=](QPainter& p) {
       p.setFont(font);
       p.setPen(Qt::black);
@@ -489,7 +488,7 @@ void writeProjectBook(const std::filesystem::path& pdf, const std::vector<BookWa
         for (std::size_t i = 0; i < walls.size(); ++i) {
           layout.newPage();
           (*firstPages)[i] = static_cast<int>(layout.pages().size()) - 1;
-          heading(layout, QStringLiteral("墙 %1").arg(q(walls[i].name)), 0);
+          heading(layout, QStringLiteral("墙 %1").arg(fromStd(walls[i].name)), 0);
           wallPages(layout, *walls[i].result, projectName);
         }
       },
@@ -497,7 +496,7 @@ void writeProjectBook(const std::filesystem::path& pdf, const std::vector<BookWa
         // The wall a page belongs to follows the project's name in the footer.
         for (std::size_t i = walls.size(); i-- > 0;)
           if (page >= (*firstPages)[i] && (*firstPages)[i] > 0)
-            return project + QStringLiteral("　墙 ") + q(walls[i].name);
+            return project + QStringLiteral("　墙 ") + fromStd(walls[i].name);
         return project;
       });
 }
