@@ -13,96 +13,181 @@
 
 std::string fmtD(long long v) { return std::to_string(v); }
 
-std::string fmtE(double v, int significant) {
+namespace {
+
+// fmtE's number: sign, the `significant` digits as one integer (zero for zero) and the decimal
+// exponent of the first.
+struct EDigits {
+  bool neg = false;
+  std::uint64_t whole = 0;
+  int exp10 = 0;
+};
+
+// round(|v| × 10^p) of the exact binary value, halves up; none when the integers would not
+// hold it. Powers of five and shifts: 10^p = 5^p · 2^p, so only a scale down divides.
+std::optional<std::uint64_t> scaledHalfUp(double v, int p) {
+  int e2 = 0;
+  const double fraction = std::frexp(std::fabs(v), &e2);
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53)); // |v| = m · 2^(e2 - 53)
+  const int e = e2 - 53;
+  ExactU128 q = 0;
+  if (p >= 0) {
+    if (p > 31) return std::nullopt; // 5^31 < 2^72: m · 5^p < 2^125
+    ExactU128 five = 1;
+    for (int i = 0; i < p; ++i)
+      five *= 5;
+    const ExactU128 num = five * m;
+    const int shift = e + p;
+    if (shift >= 0) {
+      if (shift > 2 || (num >> (125 - shift)) != 0) return std::nullopt;
+      q = num << shift;
+    } else if (shift <= -127) {
+      q = 0;
+    } else {
+      q = (num >> -shift) + ((num >> (-shift - 1)) & 1); // the bit below the cut is the half
+    }
+  } else {
+    if (p < -27) return std::nullopt; // 5^27 < 2^63
+    std::uint64_t five = 1;
+    for (int i = 0; i < -p; ++i)
+      five *= 5;
+    const int shift = e + p; // |v| · 10^p = m · 2^shift / 5^-p
+    ExactU128 num = m;
+    ExactU128 den = five;
+    if (shift >= 0) {
+      if (shift > 70) return std::nullopt;
+      num <<= shift;
+    } else {
+      if (-shift > 64) return 0; // below a half
+      den <<= -shift;
+    }
+    q = num / den;
+    if (2 * (num % den) >= den) ++q;
+  }
+  if (q > UINT64_MAX) return std::nullopt;
+  return static_cast<std::uint64_t>(q);
+}
+
+EDigits eDigits(double v, int significant) {
   if (!std::isfinite(v)) throw CalcError("数值不是有限数，无法写入计算文件");
   const auto n = static_cast<std::size_t>(significant);
-  char mant[40] = {};
-  std::fill(mant, mant + n, '0');
-  int exp10 = 0;
-  bool neg = false;
-  if (v != 0.0) {
-    neg = std::signbit(v);
-    // The digit after the cut decides, rounded half up. One digit more than kept, correctly
-    // rounded by to_chars, settles it unless that digit is 4 or 5 (the exact value may then lie
-    // on either side of the half); only then are 31 digits of the exact value read.
-    char buf[64];
-    char digits[40] = {};
-    auto convert = [&](int precision) {
-      const char* end = floatToChars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, precision).ptr;
-      std::fill(digits, digits + sizeof digits, '0');
-      std::size_t count = 0;
-      const char* p = buf;
-      for (; p != end && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9' && count < sizeof digits) digits[count++] = *p;
-      }
-      std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exp10);
-    };
-    // The exact value scaled to n digits in integers, the decimal exponent found from log10 and
-    // corrected when that estimate is one off; the general conversion where that cannot work.
-    std::optional<std::uint64_t> whole;
-    if (n <= 17) {
-      std::uint64_t low = 1;
-      for (std::size_t i = 1; i < n; ++i)
-        low *= 10;
-      const std::uint64_t high = low * 10;
-      int k = static_cast<int>(std::floor(std::log10(std::fabs(v))));
-      for (int attempt = 0; attempt < 3; ++attempt) {
-        whole = scaledWhole(v, static_cast<int>(n) - 1 - k, Halves::Up);
-        if (!whole) break;
-        if (*whole > high) {
-          ++k;
-        } else if (*whole < low) {
-          --k;
-        } else {
-          if (*whole == high) { // 9.99995 → 10.000: one digit more in front
-            *whole = low;
-            ++k;
-          }
-          break;
-        }
-        whole.reset();
-      }
-      if (whole) exp10 = k;
-    }
-    if (whole) {
-      std::fill(digits, digits + sizeof digits, '0');
-      std::to_chars(digits, digits + sizeof digits, *whole);
-    } else {
-      convert(significant);
-      if (digits[n] == '4' || digits[n] == '5') convert(30);
-    }
-    std::copy(digits, digits + n, mant);
-    if (digits[n] >= '5') {
-      std::size_t i = n;
-      while (i > 0 && mant[i - 1] == '9')
-        mant[--i] = '0';
-      if (i > 0) {
-        ++mant[i - 1];
+  EDigits r;
+  if (v == 0.0) return r;
+  r.neg = std::signbit(v);
+  // The exact value scaled to n digits in integers, the decimal exponent estimated from the
+  // binary one and corrected when that estimate is one off; the general conversion where that
+  // cannot work.
+  if (n <= 17) {
+    std::uint64_t low = 1;
+    for (std::size_t i = 1; i < n; ++i)
+      low *= 10;
+    const std::uint64_t high = low * 10;
+    int e2 = 0;
+    std::frexp(v, &e2); // 2^(e2-1) <= |v| < 2^e2
+    int k = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::optional<std::uint64_t> whole = scaledHalfUp(v, static_cast<int>(n) - 1 - k);
+      if (!whole) break;
+      if (*whole > high) {
+        ++k;
+      } else if (*whole < low) {
+        --k;
       } else {
-        // 9.9999|5 → 10.000: one digit more in front, one less behind.
-        std::copy_backward(mant, mant + n - 1, mant + n);
-        mant[0] = '1';
-        ++exp10;
+        // 9.99995 → 10.000: one digit more in front
+        r.whole = *whole == high ? low : *whole;
+        r.exp10 = *whole == high ? k + 1 : k;
+        return r;
       }
     }
   }
-  char out[64];
+  // The digit after the cut decides, rounded half up. One digit more than kept, correctly
+  // rounded by to_chars, settles it unless that digit is 4 or 5 (the exact value may then lie
+  // on either side of the half); only then are 31 digits of the exact value read.
+  char buf[64];
+  char digits[40] = {};
+  auto convert = [&](int precision) {
+    const char* end = floatToChars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, precision).ptr;
+    std::fill(digits, digits + sizeof digits, '0');
+    std::size_t count = 0;
+    const char* p = buf;
+    for (; p != end && *p != 'e'; ++p) {
+      if (*p >= '0' && *p <= '9' && count < sizeof digits) digits[count++] = *p;
+    }
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, r.exp10);
+  };
+  convert(significant);
+  if (digits[n] == '4' || digits[n] == '5') convert(30);
+  char mant[40] = {};
+  std::copy(digits, digits + n, mant);
+  if (digits[n] >= '5') {
+    std::size_t i = n;
+    while (i > 0 && mant[i - 1] == '9')
+      mant[--i] = '0';
+    if (i > 0) {
+      ++mant[i - 1];
+    } else {
+      // 9.9999|5 → 10.000: one digit more in front, one less behind.
+      std::copy_backward(mant, mant + n - 1, mant + n);
+      mant[0] = '1';
+      ++r.exp10;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    r.whole = r.whole * 10 + static_cast<std::uint64_t>(mant[i] - '0');
+  return r;
+}
+
+// The text of fmtE into out (64 characters are enough); returns its length.
+std::size_t printE(const EDigits& d, int significant, char* out) {
+  const auto n = static_cast<std::size_t>(significant);
+  char mant[40] = {};
+  std::fill(mant, mant + n, '0');
+  if (d.whole != 0) std::to_chars(mant, mant + n, d.whole);
   std::size_t len = 0;
-  if (neg) out[len++] = '-';
+  if (d.neg) out[len++] = '-';
   out[len++] = mant[0];
   out[len++] = '.';
   for (std::size_t i = 1; i < n; ++i)
     out[len++] = mant[i];
   out[len++] = 'E';
-  out[len++] = exp10 < 0 ? '-' : '+';
-  const int e = exp10 < 0 ? -exp10 : exp10;
+  out[len++] = d.exp10 < 0 ? '-' : '+';
+  const int e = d.exp10 < 0 ? -d.exp10 : d.exp10;
   char ebuf[8];
   const char* eend = std::to_chars(ebuf, ebuf + sizeof ebuf, e).ptr;
   for (auto k = eend - ebuf; k < 3; ++k)
     out[len++] = '0';
   for (const char* q = ebuf; q != eend; ++q)
     out[len++] = *q;
-  return std::string(out, len);
+  return len;
+}
+
+} // namespace
+
+std::string fmtE(double v, int significant) {
+  char out[64];
+  return std::string(out, printE(eDigits(v, significant), significant, out));
+}
+
+std::optional<double> roundE(double v, int significant) {
+  const EDigits d = eDigits(v, significant);
+  if (d.whole == 0) return 0.0; // the text reads back unsigned
+  // whole × 10^e with both factors exact doubles is one correctly rounded operation, as the
+  // reader's conversion of the text is; other exponents go through the text.
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const int e = d.exp10 - (significant - 1);
+  if (d.whole < (std::uint64_t{1} << 53) && e >= -22 && e <= 22) {
+    const auto w = static_cast<double>(d.whole);
+    const double x = e >= 0 ? w * kTens[e] : w / kTens[-e];
+    return d.neg ? -x : x;
+  }
+  char text[64];
+  const std::size_t len = printE(d, significant, text);
+  double x = 0;
+  const char* first = text + (d.neg ? 1 : 0);
+  const auto [ptr, ec] = floatFromChars(first, text + len, x);
+  if (ec != std::errc() || ptr != text + len || !std::isfinite(x)) return std::nullopt;
+  return d.neg ? -x : x;
 }
 
 namespace {

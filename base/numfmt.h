@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,11 @@ std::string fmtD(long long v);
 // `significant` digits with the last one carried up when the next digit is 5 or more; zero
 // (also -0) is written unsigned. A non-finite value throws CalcError.
 std::string fmtE(double v, int significant);
+
+// The value readReal gives for the text fmtE(v, significant) prints, without the text: how the
+// exchange in memory carries its numbers. None when that text would not read back (rounded up
+// past the largest double). A non-finite v throws as fmtE does.
+std::optional<double> roundE(double v, int significant);
 
 // Readers of one field; `where` says where the field stands ("input.txt 第 3 行 第 2 项") and is
 // quoted in the CalcError raised for an empty or malformed field.

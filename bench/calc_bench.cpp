@@ -2,12 +2,16 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/calculate.h"
 #include "app/input.h"
+#include "app/project_walls.h"
 #include "design/moment.h"
 #include "design/rebar.h"
 #include "loads/loads.h"
+#include "report/summary.h"
 #include "runsap/build_file.h"
 #include "runsap/tform400.h"
 #include "tests/scratch_dir.h"
@@ -70,5 +74,36 @@ void BM_WholeCalculationInMemory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WholeCalculationInMemory)->Unit(benchmark::kMicrosecond);
+
+// One analysis pass with the solver's texts in memory: loads, model, solver, moments read back.
+void BM_OnePassInMemory(benchmark::State& state) {
+  WindowInputs in;
+  DesignModel m;
+  INPUT(in, m);
+  m.GAMMAG = 1.35;
+  m.GAMMAQ = 1.4;
+  TForm400 solver{Exchange()};
+  for (auto _ : state) {
+    analysisPass(m, solver);
+    benchmark::DoNotOptimize(m.STORY[4].M3);
+  }
+}
+BENCHMARK(BM_OnePassInMemory)->Unit(benchmark::kMicrosecond);
+
+// One wall of `calc FILES --summary`: its project file read from text, calculated, its summary
+// rows. Target: 100 000 instructions a wall (callgrind on the batch), 20 µs.
+void BM_BatchWall(benchmark::State& state) {
+  std::ifstream file(fs::path(TERVALIN_SOURCE_DIR) / "examples/defaults.twall", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  CalcOptions options;
+  options.barTable = std::make_shared<const std::vector<std::string>>(barTable());
+  for (auto _ : state) {
+    const Project project = projectWallsFromJson(text);
+    const CalcResult r = calculate(project.walls.front().inputs, options);
+    const std::vector<std::string> rows = summaryRows("defaults.twall", r.model, r.figures);
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+BENCHMARK(BM_BatchWall)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -236,16 +236,12 @@ CodeCheck checkCurrentCode(const DesignModel& m, const DesignFigures& figures, c
 
 PassResults passResults(const DesignModel& model, const StoreyLoads& loads, Exchange& exchange) {
   PassResults r{};
-  const std::vector<std::string>& lines = exchange.result();
-  if (static_cast<int>(lines.size()) < model.NSTORY) throw CalcError("output.txt 的行数少于层数，无法读取杆端力");
-  Strs s;
+  ResultFields result(exchange);
+  if (result.lines() < static_cast<std::size_t>(model.NSTORY))
+    throw CalcError("output.txt 的行数少于层数，无法读取杆端力");
   for (int k = 1; k <= model.NSTORY; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    GETSTR(lines[i - 1], s);
-    auto field = [&](int f) {
-      return readReal(s[static_cast<std::size_t>(f)],
-                      [&] { return "output.txt 第 " + std::to_string(k) + " 行 第 " + std::to_string(f) + " 项"; });
-    };
+    auto field = [&](int f) { return result.get(k, f); };
     // End moments as GET_MOMENT reads them, the bottom one turned to the top's sense.
     const double M1 = field(3), M2 = -field(6);
     PassStorey& p = r[i];

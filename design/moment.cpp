@@ -25,19 +25,16 @@ void GET_MOMENT(DesignModel& model, const std::filesystem::path& dir) {
 
 void GET_MOMENT(DesignModel& model, Exchange& exchange) {
   checkStoreyCount(model);
-  const std::vector<std::string>& lines = exchange.result();
-  Strs STRS;
+  ResultFields result(exchange);
   for (int k = 1; k <= model.NSTORY; ++k) {
-    const std::string line = "output.txt 第 " + std::to_string(k) + " 行";
-    if (static_cast<int>(lines.size()) < k) {
-      throw CalcError(line + "（第 " + std::to_string(k) + " 层杆端力）缺失：文件只有 " + std::to_string(lines.size()) +
-                      " 行");
+    if (result.lines() < static_cast<std::size_t>(k)) {
+      throw CalcError("output.txt 第 " + std::to_string(k) + " 行（第 " + std::to_string(k) +
+                      " 层杆端力）缺失：文件只有 " + std::to_string(result.lines()) + " 行");
     }
-    GETSTR(lines[static_cast<std::size_t>(k - 1)], STRS);
     // Both are moments the nodes exert on the member, counter-clockwise positive; the bottom one
     // is turned to the top's sense.
-    const double m1 = readReal(STRS[3], [&] { return line + " 第 3 项"; });
-    const double m2 = readReal(STRS[6], [&] { return line + " 第 6 项"; });
+    const double m1 = result.get(k, 3);
+    const double m2 = result.get(k, 6);
     model.STORY[k].M1 = m1;
     model.STORY[k].M2 = -m2;
   }

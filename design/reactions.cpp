@@ -12,20 +12,15 @@ std::vector<SupportReaction> supportReactions(const DesignModel& m, const std::f
 }
 
 std::vector<SupportReaction> supportReactions(const DesignModel& m, Exchange& exchange) {
-  const std::vector<std::string>& lines = exchange.result();
+  ResultFields result(exchange);
   const int n = m.NSTORY;
-  if (static_cast<int>(lines.size()) < n) throw CalcError("output.txt 的行数少于层数，无法计算支座反力");
+  if (result.lines() < static_cast<std::size_t>(n)) throw CalcError("output.txt 的行数少于层数，无法计算支座反力");
   // End forces of member k (storey k): [2], [3] at its top, [5], [6] at its bottom; what the
   // nodes exert on the member, local y along global +x for a member running downwards.
   std::vector<std::array<double, 7>> ff(static_cast<std::size_t>(n) + 1);
-  Strs s;
   for (int k = 1; k <= n; ++k) {
-    GETSTR(lines[static_cast<std::size_t>(k - 1)], s);
-    for (int f : {2, 3, 5, 6}) {
-      ff[static_cast<std::size_t>(k)][static_cast<std::size_t>(f)] = readReal(s[static_cast<std::size_t>(f)], [&] {
-        return "output.txt 第 " + std::to_string(k) + " 行 第 " + std::to_string(f) + " 项";
-      });
-    }
+    for (int f : {2, 3, 5, 6})
+      ff[static_cast<std::size_t>(k)][static_cast<std::size_t>(f)] = result.get(k, f);
   }
   // The node exerts FF6 on the members; the support exerts the sum on the node. Two end forces
   // near the double range can add up to an overflow, which must not reach a report as inf.

@@ -1,23 +1,159 @@
 #include "runsap/exchange.h"
 
+#include "base/calc_error.h"
 #include "base/textfile.h"
+
+namespace {
+
+std::string e5(double v) { return fmtE(v, 5); }
+
+// Every real of the model rounded as its text reads back, into `out` (its storage reused);
+// false when one would not read back.
+bool roundModel(const FrameModel& m, FrameModel& out) {
+  bool ok = true;
+  auto r = [&ok](double v) {
+    const std::optional<double> x = roundE(v, 5);
+    ok = ok && x.has_value();
+    return x.value_or(0.0);
+  };
+  out.nodes.resize(m.nodes.size());
+  for (std::size_t k = 0; k < m.nodes.size(); ++k)
+    out.nodes[k] = {r(m.nodes[k].x), r(m.nodes[k].y)};
+  out.supports = m.supports;
+  out.members.resize(m.members.size());
+  for (std::size_t k = 0; k < m.members.size(); ++k) {
+    const FrameModel::Member& f = m.members[k];
+    out.members[k] = {f.i, f.j, r(f.e), r(f.ix), r(f.a)};
+  }
+  out.loads.resize(m.loads.size());
+  for (std::size_t k = 0; k < m.loads.size(); ++k) {
+    const FrameModel::Load& q = m.loads[k];
+    out.loads[k] = {q.member, r(q.p1), r(q.p2), r(q.l1), r(q.l2)};
+  }
+  return ok;
+}
+
+bool roundResult(const std::vector<EndForces>& forces, std::vector<EndForces>& out) {
+  bool ok = true;
+  out.resize(forces.size());
+  for (std::size_t m = 0; m < forces.size(); ++m) {
+    out[m][0] = 0;
+    for (std::size_t k = 1; k <= 6; ++k) {
+      const std::optional<double> x = roundE(forces[m][k], 6);
+      ok = ok && x.has_value();
+      out[m][k] = x.value_or(0.0);
+    }
+  }
+  return ok;
+}
+
+} // namespace
+
+std::vector<std::string> modelLines(const FrameModel& m) {
+  std::vector<std::string> lines;
+  lines.reserve(m.nodes.size() + m.supports.size() + m.members.size() + m.loads.size() + 5);
+  lines.push_back("NNODE," + fmtD(static_cast<long long>(m.nodes.size())) + ",");
+  for (std::size_t k = 0; k < m.nodes.size(); ++k)
+    lines.push_back(fmtD(static_cast<long long>(k + 1)) + "," + e5(m.nodes[k].x) + "," + e5(m.nodes[k].y) + ",");
+  lines.push_back("NFIX," + fmtD(static_cast<long long>(m.supports.size())) + ",");
+  for (std::size_t k = 0; k < m.supports.size(); ++k) {
+    const FrameModel::Support& s = m.supports[k];
+    lines.push_back(fmtD(static_cast<long long>(k + 1)) + "," + fmtD(s.node) + "," + fmtD(s.code) + "," +
+                    fmtD(s.angle) + ",");
+  }
+  lines.push_back("NFRAME," + fmtD(static_cast<long long>(m.members.size())) + ",");
+  for (std::size_t k = 0; k < m.members.size(); ++k) {
+    const FrameModel::Member& f = m.members[k];
+    lines.push_back(fmtD(static_cast<long long>(k + 1)) + "," + fmtD(f.i) + "," + fmtD(f.j) + "," + e5(f.e) + "," +
+                    e5(f.ix) + "," + e5(f.a));
+  }
+  lines.push_back("NFLOAD," + fmtD(static_cast<long long>(m.loads.size())) + ",");
+  for (const FrameModel::Load& q : m.loads)
+    lines.push_back(fmtD(q.member) + ",4," + e5(q.p1) + "," + e5(q.p2) + "," + e5(q.l1) + "," + e5(q.l2) + ",270.00");
+  lines.push_back("END");
+  return lines;
+}
+
+// One line per member: FF6[1..6] in "%0.6E", each followed by a comma.
+std::vector<std::string> resultLines(const std::vector<EndForces>& forces) {
+  std::vector<std::string> lines;
+  lines.reserve(forces.size());
+  for (const EndForces& f : forces) {
+    std::string line;
+    for (std::size_t k = 1; k <= 6; ++k) {
+      line += fmtE(f[k], 6);
+      line += ',';
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
 
 void Exchange::putModel(std::vector<std::string> lines) {
   if (dir_) writeTextLinesAtomic(modelPath(), lines);
   model_ = std::move(lines);
+  modelText_ = true;
+  modelNumbers_ = false;
+}
+
+void Exchange::putModel(const FrameModel& model) {
+  if (!dir_ && roundModel(model, modelScratch_)) {
+    std::swap(modelValues_, modelScratch_);
+    modelNumbers_ = true;
+    modelText_ = false;
+    return;
+  }
+  putModel(modelLines(model));
 }
 
 const std::vector<std::string>& Exchange::model() {
-  if (dir_) model_ = readTextLines(modelPath());
+  if (dir_) {
+    model_ = readTextLines(modelPath());
+  } else if (!modelText_) {
+    model_ = modelLines(modelValues_);
+    modelText_ = true;
+  }
   return model_;
 }
 
 void Exchange::putResult(std::vector<std::string> lines) {
   if (dir_) writeTextLinesAtomic(resultPath(), lines);
   result_ = std::move(lines);
+  resultText_ = true;
+  resultNumbers_ = false;
+}
+
+void Exchange::putResult(const std::vector<EndForces>& forces) {
+  if (!dir_ && roundResult(forces, resultScratch_)) {
+    std::swap(resultValues_, resultScratch_);
+    resultNumbers_ = true;
+    resultText_ = false;
+    return;
+  }
+  putResult(resultLines(forces));
 }
 
 const std::vector<std::string>& Exchange::result() {
-  if (dir_) result_ = readTextLines(resultPath());
+  if (dir_) {
+    result_ = readTextLines(resultPath());
+  } else if (!resultText_) {
+    result_ = resultLines(resultValues_);
+    resultText_ = true;
+  }
   return result_;
+}
+
+ResultFields::ResultFields(Exchange& exchange) {
+  values_ = exchange.resultValues();
+  if (values_ == nullptr) lines_ = &exchange.result();
+}
+
+double ResultFields::get(int k, int f) {
+  if (values_ != nullptr) return (*values_)[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(f)];
+  if (split_ != k) {
+    GETSTR((*lines_)[static_cast<std::size_t>(k - 1)], fields_);
+    split_ = k;
+  }
+  return readReal(fields_[static_cast<std::size_t>(f)],
+                  [&] { return "output.txt 第 " + std::to_string(k) + " 行 第 " + std::to_string(f) + " 项"; });
 }

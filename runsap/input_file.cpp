@@ -209,7 +209,65 @@ void TForm400::requireMembers() {
   throw CalcError(lineName(static_cast<std::size_t>(header)) + "：NFRAME 为 0，模型没有杆件，无法计算");
 }
 
+bool TForm400::readModelValues(const FrameModel& m) {
+  const auto nodes = static_cast<std::int32_t>(m.nodes.size());
+  const auto members = static_cast<std::int32_t>(m.members.size());
+  auto isNode = [nodes](std::int32_t n) { return n >= 1 && n <= nodes; };
+  if (m.nodes.size() > static_cast<std::size_t>(kMaxNodes)) return false;
+  for (const FrameModel::Member& f : m.members)
+    if (!isNode(f.i) || !isNode(f.j)) return false;
+  for (const FrameModel::Support& s : m.supports)
+    if (!isNode(s.node)) return false;
+  for (const FrameModel::Load& q : m.loads)
+    if (q.member < 1 || q.member > members) return false;
+
+  NNODE = nodes;
+  NODES.assign(m.nodes.size() + 1, TNODE{});
+  for (std::size_t r = 1; r <= m.nodes.size(); ++r) {
+    NODES[r].X = m.nodes[r - 1].x;
+    NODES[r].Y = m.nodes[r - 1].y;
+  }
+  NFRAME = members;
+  FRAMES.assign(m.members.size() + 1, TFRAME{});
+  for (std::size_t r = 1; r <= m.members.size(); ++r) {
+    const FrameModel::Member& g = m.members[r - 1];
+    TFRAME& f = FRAMES[r];
+    f.I = g.i;
+    f.J = g.j;
+    f.E = g.e;
+    f.IX = g.ix;
+    f.A = g.a;
+    const TNODE& ni = NODES[static_cast<std::size_t>(f.I)];
+    const TNODE& nj = NODES[static_cast<std::size_t>(f.J)];
+    f.X1 = ni.X;
+    f.Y1 = ni.Y;
+    f.X2 = nj.X;
+    f.Y2 = nj.Y;
+  }
+  for (const FrameModel::Support& s : m.supports) {
+    std::array<std::int32_t, 4> fix{};
+    if (supportFlags(s.code, s.angle, fix)) NODES[static_cast<std::size_t>(s.node)].FIX = fix;
+  }
+  NFLOAD = static_cast<int>(m.loads.size());
+  FLOADS.assign(m.loads.size() + 1, TFLOAD{});
+  for (std::size_t r = 1; r <= m.loads.size(); ++r) {
+    const FrameModel::Load& g = m.loads[r - 1];
+    TFLOAD& q = FLOADS[r];
+    q.I = g.member;
+    q.FTYPE = 4;
+    q.P1 = g.p1;
+    q.P2 = g.p2;
+    q.L1 = g.l1;
+    q.L2 = g.l2;
+    q.ANG = 270.0;
+  }
+  NPLOAD = 0;
+  PLOADS.assign(1, TPLOAD{});
+  return true;
+}
+
 void TForm400::INPUT_FILE() {
+  if (const FrameModel* values = ex_.modelValues(); values != nullptr && readModelValues(*values)) return;
   ModelReader reader(*this, exchange().model());
   // Nodes first: members copy their end coordinates, supports and loads check node numbers.
   reader.nodes();

@@ -28,18 +28,10 @@ void TForm400::RUN_SAP() {
   OUTPUT_FILE();
 }
 
-// One line per member: FF6[1..6] of the member in "%0.6E", each followed by a comma.
+// One line per member: FF6[1..6] of the member.
 void TForm400::OUTPUT_FILE() {
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(NFRAME));
-  for (int m = 1; m <= NFRAME; ++m) {
-    const TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
-    std::string line;
-    for (std::size_t k = 1; k <= 6; ++k) {
-      line += fmtE(f.FF6[k], 6);
-      line += ',';
-    }
-    lines.push_back(std::move(line));
-  }
-  ex_.putResult(std::move(lines));
+  endForces_.resize(static_cast<std::size_t>(NFRAME));
+  for (int m = 1; m <= NFRAME; ++m)
+    endForces_[static_cast<std::size_t>(m - 1)] = FRAMES[static_cast<std::size_t>(m)].FF6;
+  ex_.putResult(endForces_);
 }

@@ -80,6 +80,11 @@ public:
 private:
   // After INPUT_FILE: throws CalcError naming the line when the model has no member.
   void requireMembers();
+  // INPUT_FILE from the exchange's numbers; false, having read nothing, when they are not a
+  // model the text reader would take without a message.
+  bool readModelValues(const FrameModel& model);
+
+  std::vector<EndForces> endForces_;
 
   Exchange ex_;
   MessageFn showMessage_;

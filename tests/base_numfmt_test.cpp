@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
-#include <limits>
 
 #include "base/calc_error.h"
 #include "base/textfmt.h"
@@ -31,38 +33,45 @@ TEST(ExchangeNumbers, ScientificFormsHaveThreeDigitExponentsAndRoundHalfUp) {
   EXPECT_THROW(fmtE(std::numeric_limits<double>::infinity(), 5), CalcError);
 }
 
+namespace {
+
+// fmtE's text from printf's exact digits, rounded half up by hand.
+std::string exactE(double v, int sig) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%.40e", std::fabs(v));
+  std::string digits;
+  const char* p = buf;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') digits += *p;
+  int exp10 = std::atoi(p + 1);
+  std::string mant = digits.substr(0, static_cast<std::size_t>(sig));
+  if (digits[static_cast<std::size_t>(sig)] >= '5') {
+    int i = sig - 1;
+    while (i >= 0 && mant[static_cast<std::size_t>(i)] == '9')
+      mant[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++mant[static_cast<std::size_t>(i)];
+    } else {
+      mant = "1" + mant.substr(0, mant.size() - 1);
+      ++exp10;
+    }
+  }
+  if (v == 0) {
+    mant.assign(static_cast<std::size_t>(sig), '0');
+    exp10 = 0;
+  }
+  char out[64];
+  std::snprintf(out, sizeof out, "%s%c.%sE%c%03d", std::signbit(v) && v != 0 ? "-" : "", mant[0],
+                mant.substr(1).c_str(), exp10 < 0 ? '-' : '+', std::abs(exp10));
+  return std::string(out);
+}
+
+} // namespace
+
 // Against printf's exact digits rounded half up by hand: random doubles over the whole range,
 // and values on and beside the halves (k + 0.5 scaled by powers of two and ten).
 TEST(ExchangeNumbers, ScientificFormsMatchTheExactDigitsRoundedHalfUp) {
-  auto reference = [](double v, int sig) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%.40e", std::fabs(v));
-    std::string digits;
-    const char* p = buf;
-    for (; *p != 'e'; ++p)
-      if (*p != '.') digits += *p;
-    int exp10 = std::atoi(p + 1);
-    std::string mant = digits.substr(0, static_cast<std::size_t>(sig));
-    if (digits[static_cast<std::size_t>(sig)] >= '5') {
-      int i = sig - 1;
-      while (i >= 0 && mant[static_cast<std::size_t>(i)] == '9')
-        mant[static_cast<std::size_t>(i--)] = '0';
-      if (i >= 0) {
-        ++mant[static_cast<std::size_t>(i)];
-      } else {
-        mant = "1" + mant.substr(0, mant.size() - 1);
-        ++exp10;
-      }
-    }
-    if (v == 0) {
-      mant.assign(static_cast<std::size_t>(sig), '0');
-      exp10 = 0;
-    }
-    char out[64];
-    std::snprintf(out, sizeof out, "%s%c.%sE%c%03d", std::signbit(v) && v != 0 ? "-" : "", mant[0],
-                  mant.substr(1).c_str(), exp10 < 0 ? '-' : '+', std::abs(exp10));
-    return std::string(out);
-  };
+  auto reference = exactE;
   std::mt19937_64 rng(20261215);
   std::vector<double> values;
   for (int i = 0; i < 200000; ++i) {
@@ -82,6 +91,98 @@ TEST(ExchangeNumbers, ScientificFormsMatchTheExactDigitsRoundedHalfUp) {
   for (double v : values)
     for (int sig : {5, 6})
       ASSERT_EQ(fmtE(v, sig), reference(v, sig)) << std::hexfloat << v;
+}
+
+// The numbers the exchange carries in memory are its texts read back, bit for bit, with no
+// text between: over a million doubles of every magnitude, the wall's own ranges, and for each
+// form its exact halves (n + 1 digits ending in 5, as decimals that binary holds exactly) with
+// their neighbours, where the rounding is decided. Texts made again from the numbers are the
+// texts; a text that reads back past the largest double is none.
+TEST(ExchangeNumbers, InMemoryNumbersAreTheirTextsReadBack) {
+  std::mt19937_64 rng(20261218);
+  std::vector<double> values{0.0,
+                             -0.0,
+                             std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::min(),
+                             1.79769e308,
+                             1.7976e308,
+                             1.79765e308,
+                             1.797693e308};
+  for (int i = 0; i < 50000; ++i) {
+    double v;
+    std::uint64_t bits = rng();
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+  }
+  std::uniform_real_distribution<double> anyMag(-30, 30), wallMag(-16, 12), unit(0, 1);
+  for (int i = 0; i < 300000; ++i)
+    values.push_back(std::pow(10.0, anyMag(rng)) * (i % 2 ? 1 : -1));
+  for (int i = 0; i < 300000; ++i)
+    values.push_back(std::pow(10.0, wallMag(rng)) * (i % 2 ? 1 : -1));
+  // Products and quotients as the wall makes them: fractions of a storey, T³/12 strips.
+  for (int i = 0; i < 100000; ++i) {
+    const double t = std::floor(unit(rng) * 2000) + 100;
+    values.push_back(t * t * t * (1000.0 / 12.0));
+    values.push_back(std::floor(unit(rng) * 20000) / std::floor(unit(rng) * 8000 + 500));
+  }
+  std::vector<double> halves;
+  for (int sig : {5, 6}) {
+    const auto low = static_cast<std::int64_t>(std::pow(10.0, sig)); // n + 1 digits: [10^n, 10^(n+1))
+    for (int j = -(sig + 3); j <= 8; ++j) {
+      std::int64_t five = 1;
+      for (int i = 0; i < std::max(1, -j); ++i)
+        five *= 5;
+      // w = five · odd ends in 5; w · 10^j = odd · 2^j when j < 0
+      const std::int64_t odds = (10 * low / five - low / five) / 2;
+      if (odds < 1) continue;
+      std::uniform_int_distribution<std::int64_t> pickOdd(0, odds - 1);
+      for (int i = 0; i < 2000; ++i) {
+        std::int64_t odd = (low + five - 1) / five + 2 * pickOdd(rng);
+        if (odd % 2 == 0) ++odd;
+        const std::int64_t w = odd * five;
+        if (w < low || w >= 10 * low || w % 10 != 5) continue;
+        const double tie = j < 0 ? std::ldexp(static_cast<double>(odd), j) : static_cast<double>(w) * std::pow(10.0, j);
+        for (double h : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)})
+          halves.insert(halves.end(), {h, -h});
+      }
+    }
+  }
+  ASSERT_GT(halves.size(), 300000u);
+  for (double v : halves)
+    for (int sig : {5, 6})
+      ASSERT_EQ(fmtE(v, sig), exactE(v, sig)) << std::hexfloat << v;
+  values.insert(values.end(), halves.begin(), halves.end());
+  ASSERT_GE(values.size(), 1000000u);
+
+  for (double v : values) {
+    for (int sig : {5, 6}) {
+      const std::string text = fmtE(v, sig);
+      const std::optional<double> got = roundE(v, sig);
+      double want = 0;
+      try {
+        want = readReal(text, "x");
+      } catch (const CalcError&) {
+        ASSERT_FALSE(got) << text;
+        continue;
+      }
+      ASSERT_TRUE(got) << text;
+      ASSERT_EQ(std::memcmp(&*got, &want, sizeof want), 0) << text << " " << std::hexfloat << v << " " << *got;
+      ASSERT_EQ(fmtE(*got, sig), text) << std::hexfloat << v;
+    }
+  }
+  EXPECT_THROW(roundE(std::numeric_limits<double>::quiet_NaN(), 6), CalcError);
+  EXPECT_FALSE(roundE(1.79769e308, 5));
+
+  // The whole-number and fixed forms read back exactly.
+  std::uniform_int_distribution<std::int32_t> anyInt(std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max());
+  for (int i = 0; i < 100000; ++i) {
+    const std::int32_t k = anyInt(rng);
+    ASSERT_EQ(readInt(fmtD(k), "x"), k);
+  }
+  EXPECT_EQ(readReal("270.00", "x"), 270.0);
 }
 
 TEST(ExchangeNumbers, FullStopUnderACommaLocale) {

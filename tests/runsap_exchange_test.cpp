@@ -8,6 +8,7 @@
 
 #include "app/calculate.h"
 #include "app/project_walls.h"
+#include "base/calc_error.h"
 #include "design/rebar.h"
 #include "runsap/tform400.h"
 #include "solver_testing.h"
@@ -119,6 +120,30 @@ TEST(CalculationInMemory, WritesNoFileAndKeepsTheTextsTheFilesWouldHold) {
   analyseWall(WindowInputs{}, m, memory);
   EXPECT_EQ(solvertest::crlf(memory.exchange().model()), solvertest::readBytes(dir / "input.txt"));
   EXPECT_EQ(solvertest::crlf(memory.exchange().result()), solvertest::readBytes(dir / "output.txt"));
+}
+
+// A model number whose text reads back past the largest double (only five digits can round up
+// so far) stops the run with the message of the file, naming its line and field, in memory too.
+TEST(ExchangeInMemory, ANumberWhoseTextWouldNotReadBackFailsAsTheFileDoes) {
+  FrameModel model;
+  model.nodes = {{0, 0}, {0, -3}};
+  model.supports = {{1, 3, 0}, {2, 0, 90}};
+  model.members = {{1, 2, 1.79769e308, 2e9, 300}};
+  model.loads = {{1, 10, 20, 0, 1}};
+  auto failure = [&](Exchange exchange) {
+    TForm400 solver(std::move(exchange));
+    solver.exchange().putModel(model);
+    try {
+      solver.RUN_SAP();
+    } catch (const CalcError& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  ScratchDir dir;
+  const std::string files = failure(Exchange(dir.path()));
+  EXPECT_NE(files.find("input.txt 第 8 行 第 4 项：\"1.7977E+308\" 超出实数范围"), std::string::npos) << files;
+  EXPECT_EQ(failure(Exchange()), files);
 }
 
 } // namespace
