@@ -1,8 +1,14 @@
 #include "app/project_file.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <vector>
 
 #include "base/calc_error.h"
 #include "base/platform.h"
@@ -84,35 +90,39 @@ std::string decimalPoint(std::string t) {
 
 // A JSON string may carry "\u0000", which no edit can hold and which would cut every message
 // quoting the text short: refused here, with the key.
-std::string stringOf(const ReadJson& v, const std::string& key) {
-  std::string s = v.get<std::string>();
+template <class J> std::string stringOf(const J& v, const std::string& key) {
+  std::string s = v.template get<std::string>();
   if (s.find('\0') != std::string::npos) bad(key, "含有空字符 (\\u0000)，不是有效的文字");
   return s;
 }
 
-std::string textOf(const ReadJson& v, const std::string& key) {
+template <class J> std::string textOf(const J& v, const std::string& key) {
   if (v.is_string()) return decimalPoint(stringOf(v, key));
   if (v.is_number()) return v.dump();
   bad(key, "应为文字或数值");
 }
 
 // A storey's field: its name is put together only for the message.
-template <class Name> std::string textOf(const ReadJson& v, const Name& name, const char* key) {
-  if (v.is_string()) return decimalPoint(stringOf(v, name(key)));
+template <class J, class Name> std::string textOf(const J& v, const Name& name, const char* key) {
+  if (v.is_string()) {
+    std::string s = v.template get<std::string>();
+    if (s.find('\0') != std::string::npos) bad(name(key), "含有空字符 (\\u0000)，不是有效的文字");
+    return decimalPoint(std::move(s));
+  }
   if (v.is_number()) return v.dump();
   bad(name(key), "应为文字或数值");
 }
 
-int indexOf(const ReadJson& v, const std::string& key, int lo, int hi) {
+template <class J> int indexOf(const J& v, const std::string& key, int lo, int hi) {
   if (!v.is_number_integer()) bad(key, "应为整数");
-  const auto i = v.get<long long>();
+  const auto i = v.template get<long long>();
   if (i < lo || i > hi)
     bad(key, "超出范围 " + std::to_string(lo) + "…" + std::to_string(hi) + "：" + std::to_string(i));
   return static_cast<int>(i);
 }
 
-template <std::size_t N>
-std::string oneOf(const ReadJson& v, const std::string& key, const std::array<const char*, N>& items) {
+template <class J, std::size_t N>
+std::string oneOf(const J& v, const std::string& key, const std::array<const char*, N>& items) {
   if (!v.is_string()) bad(key, "应为文字");
   const auto s = stringOf(v, key);
   for (const char* item : items) {
@@ -136,8 +146,9 @@ std::string position(const std::string& text, std::size_t byte) {
 }
 
 // Nesting deeper than a project file ever needs is refused before the parser builds it.
+constexpr int kMostDepth = 32;
+
 void checkNesting(const std::string& text) {
-  constexpr int kMostDepth = 32;
   int depth = 0;
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -172,32 +183,205 @@ ReadJson parseProject(const std::string& text) {
   }
 }
 
+// The project file as this program and most editors write it, read without a general DOM: a
+// batch reads thousands. Strings without escapes, whole numbers of at most 18 digits, no key
+// twice. Anything else (escapes, fractions, a byte-order mark, bad UTF-8, malformed JSON) is
+// none, and the general parser reads the file: its values and messages are the file's.
+class LiteJson {
+public:
+  static std::optional<LiteJson> parse(std::string_view text) {
+    LiteJson v;
+    std::size_t i = 0;
+    skipSpace(text, i);
+    if (!v.read(text, i, 0)) return std::nullopt;
+    skipSpace(text, i);
+    if (i != text.size()) return std::nullopt;
+    return v;
+  }
+
+  bool is_object() const { return kind_ == Kind::Object; }
+  bool is_array() const { return kind_ == Kind::Array; }
+  bool is_string() const { return kind_ == Kind::String; }
+  bool is_number() const { return kind_ == Kind::Integer; }
+  bool is_number_integer() const { return kind_ == Kind::Integer; }
+  bool is_boolean() const { return kind_ == Kind::Boolean; }
+  std::size_t size() const { return items_.size(); }
+  const LiteJson& operator[](std::size_t i) const { return items_[i]; }
+  std::string dump() const { return std::to_string(integer_); }
+  template <class T> T get() const {
+    if constexpr (std::is_same_v<T, std::string>) {
+      return std::string(text_);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      return integer_ != 0;
+    } else {
+      return static_cast<T>(integer_);
+    }
+  }
+  const LiteJson* member(std::string_view key) const {
+    for (std::size_t k = 0; k < keys_.size(); ++k)
+      if (keys_[k] == key) return &items_[k];
+    return nullptr;
+  }
+  bool operator!=(const char* s) const { return kind_ != Kind::String || text_ != s; }
+
+private:
+  enum class Kind { Null, Boolean, Integer, String, Array, Object };
+
+  static void skipSpace(std::string_view t, std::size_t& i) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\n' || t[i] == '\r' || t[i] == '\t'))
+      ++i;
+  }
+
+  // Well-formed UTF-8 of one character starting at t[i] (>= 0x80); advances past it.
+  static bool utf8(std::string_view t, std::size_t& i) {
+    const auto b = [&](std::size_t k) {
+      return i + k < t.size() ? unsigned{static_cast<unsigned char>(t[i + k])} : 0u;
+    };
+    const unsigned c = b(0);
+    auto cont = [&](std::size_t k, unsigned lo, unsigned hi) { return b(k) >= lo && b(k) <= hi; };
+    std::size_t n = 0;
+    if (c >= 0xC2 && c <= 0xDF)
+      n = cont(1, 0x80, 0xBF) ? 2 : 0;
+    else if (c == 0xE0)
+      n = cont(1, 0xA0, 0xBF) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
+      n = cont(1, 0x80, 0xBF) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    else if (c == 0xED)
+      n = cont(1, 0x80, 0x9F) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    else if (c == 0xF0)
+      n = cont(1, 0x90, 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    else if (c >= 0xF1 && c <= 0xF3)
+      n = cont(1, 0x80, 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    else if (c == 0xF4)
+      n = cont(1, 0x80, 0x8F) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    i += n;
+    return n != 0;
+  }
+
+  static bool string(std::string_view t, std::size_t& i, std::string_view& out) {
+    if (i >= t.size() || t[i] != '"') return false;
+    const std::size_t start = ++i;
+    while (i < t.size() && t[i] != '"') {
+      const auto c = static_cast<unsigned char>(t[i]);
+      if (c < 0x20 || c == '\\') return false;
+      if (c < 0x80) {
+        ++i;
+      } else if (!utf8(t, i)) {
+        return false;
+      }
+    }
+    if (i >= t.size()) return false;
+    out = t.substr(start, i - start);
+    ++i;
+    return true;
+  }
+
+  // `depth`: containers around this value; past the depth checkNesting allows, none.
+  bool read(std::string_view t, std::size_t& i, int depth) {
+    if (i >= t.size()) return false;
+    const char c = t[i];
+    if (c == '"') {
+      kind_ = Kind::String;
+      return string(t, i, text_);
+    }
+    if (c == '{' || c == '[') {
+      if (++depth > kMostDepth) return false;
+      const bool object = c == '{';
+      kind_ = object ? Kind::Object : Kind::Array;
+      ++i;
+      skipSpace(t, i);
+      if (i < t.size() && t[i] == (object ? '}' : ']')) {
+        ++i;
+        return true;
+      }
+      while (true) {
+        if (object) {
+          std::string_view key;
+          if (!string(t, i, key) || member(key) != nullptr) return false;
+          keys_.push_back(key);
+          skipSpace(t, i);
+          if (i >= t.size() || t[i] != ':') return false;
+          ++i;
+          skipSpace(t, i);
+        }
+        items_.emplace_back();
+        if (!items_.back().read(t, i, depth)) return false;
+        skipSpace(t, i);
+        if (i >= t.size()) return false;
+        if (t[i] == ',') {
+          ++i;
+          skipSpace(t, i);
+          continue;
+        }
+        if (t[i] != (object ? '}' : ']')) return false;
+        ++i;
+        return true;
+      }
+    }
+    for (const auto& [word, kind, value] : {std::tuple{"true", Kind::Boolean, 1}, std::tuple{"false", Kind::Boolean, 0},
+                                            std::tuple{"null", Kind::Null, 0}}) {
+      if (t.substr(i, std::strlen(word)) == word) {
+        kind_ = kind;
+        integer_ = value;
+        i += std::strlen(word);
+        return true;
+      }
+    }
+    // An integer: optional minus, no leading zero, nothing after it that makes a fraction.
+    std::size_t k = i;
+    const bool minus = t[k] == '-';
+    if (minus) ++k;
+    const std::size_t first = k;
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9')
+      ++k;
+    const std::size_t digits = k - first;
+    if (digits == 0 || digits > 18 || (t[first] == '0' && (digits > 1 || minus))) return false;
+    if (k < t.size() && (t[k] == '.' || t[k] == 'e' || t[k] == 'E')) return false;
+    long long v = 0;
+    for (std::size_t d = first; d < k; ++d)
+      v = v * 10 + (t[d] - '0');
+    kind_ = Kind::Integer;
+    integer_ = minus ? -v : v;
+    i = k;
+    return true;
+  }
+
+  Kind kind_ = Kind::Null;
+  long long integer_ = 0;
+  std::string_view text_;
+  std::vector<std::string_view> keys_;
+  std::vector<LiteJson> items_; // members of an object (keys_ alongside) or items of an array
+};
+
 } // namespace
 
-WindowInputs projectFromJson(const std::string& text) {
-  const ReadJson j = parseProject(text);
+namespace {
+
+const ReadJson* field(const ReadJson& o, const char* key) {
+  const auto it = o.find(key);
+  return it == o.end() ? nullptr : &*it;
+}
+const LiteJson* field(const LiteJson& o, const char* key) { return o.member(key); }
+
+// The window's inputs from a parsed file, either kind.
+template <class J> WindowInputs inputsFrom(const J& j) {
   if (!j.is_object()) throw CalcError("项目文件格式错误：顶层应为对象");
-  // One lookup a key: a batch reads thousands of files.
-  auto field = [](const ReadJson& o, const char* key) -> const ReadJson* {
-    const auto it = o.find(key);
-    return it == o.end() ? nullptr : &*it;
-  };
-  if (const ReadJson* f = field(j, "format"); f && *f != kFormat) bad("format", "应为 \"tervalin-wall\"");
-  if (const ReadJson* v = field(j, "version")) {
+  if (const J* f = field(j, "format"); f && *f != kFormat) bad("format", "应为 \"tervalin-wall\"");
+  if (const J* v = field(j, "version")) {
     const int version = indexOf(*v, "version", 1, 1000000);
     if (version > kVersion) bad("version", "是较新版本（" + std::to_string(version) + "），本程序只能读取版本 1");
   }
 
   WindowInputs in;
   auto idx = [&](const char* key, int& member, int lo, int hi, int offset = 0) {
-    if (const ReadJson* v = field(j, key)) member = indexOf(*v, key, lo, hi) - offset;
+    if (const J* v = field(j, key)) member = indexOf(*v, key, lo, hi) - offset;
   };
   idx("wall_type", in.ComboBox9, 0, 1);
   idx("storeys", in.ComboBox1, 1, 4, 1);
   idx("rebar_mode", in.ComboBox4, 0, 1);
   idx("base_fix", in.ComboBox10, 0, 1);
   for (const auto& k : kScalarTexts) {
-    const ReadJson* v = field(j, k.key);
+    const J* v = field(j, k.key);
     if (!v) continue;
     if (k.member == &WindowInputs::ComboBox2) {
       in.ComboBox2 = oneOf(*v, k.key, kConcreteItems);
@@ -208,25 +392,32 @@ WindowInputs projectFromJson(const std::string& text) {
     }
   }
   for (const auto& k : kCheckTexts)
-    if (const ReadJson* v = field(j, k.key)) in.*k.member = textOf(*v, k.key);
-  if (const ReadJson* v = field(j, "tall_building_code")) {
+    if (const J* v = field(j, k.key)) in.*k.member = textOf(*v, k.key);
+  if (const J* v = field(j, "tall_building_code")) {
     if (!v->is_boolean()) bad("tall_building_code", "应为 true 或 false");
-    in.CheckTallCode = v->get<bool>();
+    in.CheckTallCode = v->template get<bool>();
   }
-  if (const ReadJson* st = field(j, "storey")) {
+  if (const J* st = field(j, "storey")) {
     if (!st->is_array()) bad("storey", "应为数组");
     if (st->size() > 4) bad("storey", "最多 4 层，实际 " + std::to_string(st->size()));
     for (std::size_t i = 0; i < st->size(); ++i) {
-      const ReadJson& one = (*st)[i];
+      const J& one = (*st)[i];
       auto at = [i](const char* key) { return "storey[" + std::to_string(i) + "]" + (key ? std::string(".") + key : ""); };
       if (!one.is_object()) bad(at(nullptr), "应为对象");
       for (const auto& k : kStoreyTexts) {
-        if (const ReadJson* v = field(one, k.key)) in.*(*k.members)[i] = textOf(*v, at, k.key);
+        if (const J* v = field(one, k.key)) in.*(*k.members)[i] = textOf(*v, at, k.key);
       }
-      if (const ReadJson* v = field(one, "top_fix")) in.*kTopFixCombos[i] = indexOf(*v, at("top_fix"), 0, 2);
+      if (const J* v = field(one, "top_fix")) in.*kTopFixCombos[i] = indexOf(*v, at("top_fix"), 0, 2);
     }
   }
   return in;
+}
+
+} // namespace
+
+WindowInputs projectFromJson(const std::string& text) {
+  if (const std::optional<LiteJson> lite = LiteJson::parse(text)) return inputsFrom(*lite);
+  return inputsFrom(parseProject(text));
 }
 
 std::string projectToJson(const WindowInputs& in) {

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "base/calc_error.h"
 #include "app/project_file.h"
@@ -149,4 +152,67 @@ TEST(ProjectFile, CommaOrFullStopIsTheDecimalMarkUnderEveryLocale) {
   EXPECT_EQ(in.Edit30, "1.35");
   EXPECT_EQ(in.Edit19, "1.05");
   EXPECT_EQ(in.Edit27, "d12@200");
+}
+
+// Files in the common form are read without the general parser; every value and every message
+// must be the general parser's. An unknown key with an escape sends a file to the general
+// parser without changing what it says, so each file is read both ways: the examples, and each
+// key of the default file given values of every kind, malformed ones included.
+TEST(ProjectFile, TheCommonFormReadsAsTheGeneralParserReadsIt) {
+  auto outcome = [](const std::string& text) {
+    try {
+      const WindowInputs in = projectFromJson(text);
+      return projectToJson(in) + (in == projectFromJson(projectToJson(in)) ? "" : "?");
+    } catch (const CalcError& e) {
+      return std::string("error: ") + e.what();
+    }
+  };
+  auto general = [](const std::string& text) {
+    const auto end = text.rfind('}');
+    return text.substr(0, end) + ", \"\\u0078\": 1" + text.substr(end);
+  };
+  std::vector<std::string> texts;
+  for (const auto& e : fs::directory_iterator(fs::path(TERVALIN_SOURCE_DIR) / "examples")) {
+    if (e.path().extension() != ".twall") continue;
+    std::ifstream f(e.path(), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    if (text.find("\"walls\"") == std::string::npos) texts.push_back(text);
+  }
+  ASSERT_FALSE(texts.empty());
+  WindowInputs titled;
+  titled.EditProjectName = "地下室 Φ12 — é";
+  titled.Edit24 = "Φ16@150";
+  const std::string base = projectToJson(titled);
+  texts.push_back(base);
+  const char* values[] = {"1.5",      "-0",          "0",
+                          "-3",       "07",          "12345678901234567890",
+                          "1e2",      "null",        "true",
+                          "false",    "{}",          "[]",
+                          "[1, [2]]", "{\"a\": {}}", "\"\"",
+                          "\"x\"",    "\"4,5\"",     "\"\\u0041\"",
+                          "\"Φ\"",    "\"\xff\"",    "\"\xed\xa0\x80\"",
+                          "\"\t\"",   "tru",         "1 2",
+                          "\"C30\"",  "\"HRB400\"",  "5 ,",
+                          "4"};
+  for (std::size_t at = base.find("\": "); at != std::string::npos; at = base.find("\": ", at + 1)) {
+    const std::size_t start = at + 3;
+    std::size_t end = start;
+    if (base[start] == '"')
+      end = base.find('"', start + 1) + 1;
+    else if (base[start] == '[')
+      continue; // the storey array: its items' keys are visited
+    else
+      end = base.find_first_of(",\n", start);
+    for (const char* v : values)
+      texts.push_back(base.substr(0, start) + v + base.substr(end));
+  }
+  texts.push_back("{\"z1_mm\": \"1\", \"z1_mm\": \"2\"}");
+  texts.push_back("\xef\xbb\xbf{\"z1_mm\": \"1\"}");
+  texts.push_back("{ \"storey\" : [ { \"h_mm\" : 3000 } , { } ] }\r\n");
+  texts.push_back("{\"storey\": [{\"h_mm\": 3000},]}");
+  for (int depth : {31, 32}) // with the file's own object: as deep as allowed, one deeper
+    texts.push_back("{\"a\": " + std::string(depth, '[') + "1" + std::string(depth, ']') + "}");
+  for (const std::string& text : texts)
+    ASSERT_EQ(outcome(text), outcome(general(text))) << text;
+  EXPECT_GT(texts.size(), 500u);
 }
