@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/design_model.h"
 #include "app/window_inputs.h"
+#include "base/design_model.h"
 #include "design/code_check.h"
 
 class TForm400;

@@ -10,10 +10,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/project_json.h"
 #include "base/calc_error.h"
 #include "base/platform.h"
 #include "base/textfile.h"
-#include "app/project_json.h"
 
 // Written in a fixed key order; read into an ordinary object, whose lookups are logarithmic.
 using json = nlohmann::ordered_json;
@@ -30,19 +30,31 @@ struct TextKey {
   std::string WindowInputs::*member;
 };
 constexpr TextKey kScalarTexts[] = {
-    {"z1_mm", &WindowInputs::Edit8},        {"z2_mm", &WindowInputs::Edit9},
-    {"gamma", &WindowInputs::Edit1},        {"gamma_w", &WindowInputs::Edit2},
-    {"gamma1", &WindowInputs::Edit3},       {"pl", &WindowInputs::Edit4},
-    {"pd", &WindowInputs::Edit35},          {"ka", &WindowInputs::Edit29},
-    {"concrete", &WindowInputs::ComboBox2}, {"steel", &WindowInputs::ComboBox3},
-    {"as_mm", &WindowInputs::Edit23},       {"cover_mm", &WindowInputs::Edit15},
-    {"wlim_mm", &WindowInputs::Edit32},     {"pmin_percent", &WindowInputs::Edit33},
-    {"gamma_g", &WindowInputs::Edit30},     {"gamma_q", &WindowInputs::Edit31},
-    {"psi_q", &WindowInputs::EditPsiQ},     {"gamma_g_code", &WindowInputs::EditGammaGCode},
+    {"z1_mm", &WindowInputs::Edit8},
+    {"z2_mm", &WindowInputs::Edit9},
+    {"gamma", &WindowInputs::Edit1},
+    {"gamma_w", &WindowInputs::Edit2},
+    {"gamma1", &WindowInputs::Edit3},
+    {"pl", &WindowInputs::Edit4},
+    {"pd", &WindowInputs::Edit35},
+    {"ka", &WindowInputs::Edit29},
+    {"concrete", &WindowInputs::ComboBox2},
+    {"steel", &WindowInputs::ComboBox3},
+    {"as_mm", &WindowInputs::Edit23},
+    {"cover_mm", &WindowInputs::Edit15},
+    {"wlim_mm", &WindowInputs::Edit32},
+    {"pmin_percent", &WindowInputs::Edit33},
+    {"gamma_g", &WindowInputs::Edit30},
+    {"gamma_q", &WindowInputs::Edit31},
+    {"psi_q", &WindowInputs::EditPsiQ},
+    {"gamma_g_code", &WindowInputs::EditGammaGCode},
     {"gamma_q_code", &WindowInputs::EditGammaQCode},
-    {"title_project", &WindowInputs::EditProjectName}, {"title_member", &WindowInputs::EditMemberId},
-    {"title_designer", &WindowInputs::EditDesigner},   {"title_checker", &WindowInputs::EditChecker},
-    {"title_approver", &WindowInputs::EditApprover},   {"title_date", &WindowInputs::EditDate},
+    {"title_project", &WindowInputs::EditProjectName},
+    {"title_member", &WindowInputs::EditMemberId},
+    {"title_designer", &WindowInputs::EditDesigner},
+    {"title_checker", &WindowInputs::EditChecker},
+    {"title_approver", &WindowInputs::EditApprover},
+    {"title_date", &WindowInputs::EditDate},
 };
 
 // The current-code check's further inputs, written after those above; then its check box
@@ -75,13 +87,16 @@ const StoreyKeys kStoreyTexts[] = {
 // not a plain decimal number with one comma are left as they are.
 std::string decimalPoint(std::string t) {
   const auto comma = t.find(',');
-  if (comma == std::string::npos || t.find_first_of(".,", comma + 1) != std::string::npos || t.find('.') != std::string::npos)
+  if (comma == std::string::npos || t.find_first_of(".,", comma + 1) != std::string::npos ||
+      t.find('.') != std::string::npos)
     return t;
   std::size_t digits = 0;
   for (std::size_t i = 0; i < t.size(); ++i) {
     const char c = t[i];
-    if (c >= '0' && c <= '9') ++digits;
-    else if (!(c == ',' || c == ' ' || ((c == '+' || c == '-') && digits == 0) || c == 'e' || c == 'E')) return t;
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (!(c == ',' || c == ' ' || ((c == '+' || c == '-') && digits == 0) || c == 'e' || c == 'E'))
+      return t;
   }
   if (digits == 0) return t;
   t[comma] = '.';
@@ -154,8 +169,10 @@ void checkNesting(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -402,7 +419,9 @@ template <class J> WindowInputs inputsFrom(const J& j) {
     if (st->size() > 4) bad("storey", "最多 4 层，实际 " + std::to_string(st->size()));
     for (std::size_t i = 0; i < st->size(); ++i) {
       const J& one = (*st)[i];
-      auto at = [i](const char* key) { return "storey[" + std::to_string(i) + "]" + (key ? std::string(".") + key : ""); };
+      auto at = [i](const char* key) {
+        return "storey[" + std::to_string(i) + "]" + (key ? std::string(".") + key : "");
+      };
       if (!one.is_object()) bad(at(nullptr), "应为对象");
       for (const auto& k : kStoreyTexts) {
         if (const J* v = field(one, k.key)) in.*(*k.members)[i] = textOf(*v, at, k.key);

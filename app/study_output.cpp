@@ -17,7 +17,8 @@ std::string thicknesses(const StudyRow& r) {
 std::string bars(const StudyRow& r, bool outer) {
   std::string s;
   for (int k = 1; k <= r.NSTORY; ++k)
-    s += (k > 1 ? " " : "") + barText(outer ? r.outer[static_cast<std::size_t>(k)] : r.inner[static_cast<std::size_t>(k)]);
+    s += (k > 1 ? " " : "") +
+         barText(outer ? r.outer[static_cast<std::size_t>(k)] : r.inner[static_cast<std::size_t>(k)]);
   return s;
 }
 

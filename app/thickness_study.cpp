@@ -95,8 +95,8 @@ long long candidateCount(const StudyOptions& o, int storeys) {
     throw StudyOptionError("墙厚范围的步长 " + std::to_string(r.step) + " mm 必须大于零", kStudyRangeField);
   }
   if (r.start > r.end) {
-    throw StudyOptionError("墙厚范围的起点 " + std::to_string(r.start) + " mm 大于终点 " +
-                               std::to_string(r.end) + " mm",
+    throw StudyOptionError("墙厚范围的起点 " + std::to_string(r.start) + " mm 大于终点 " + std::to_string(r.end) +
+                               " mm",
                            kStudyRangeField);
   }
   if (!(o.priceConcrete > 0)) throw StudyOptionError("混凝土单价必须大于零", kStudyPriceConcreteField);
@@ -104,8 +104,7 @@ long long candidateCount(const StudyOptions& o, int storeys) {
   const long long n = (static_cast<long long>(r.end) - r.start) / r.step + 1;
   const long long count = o.perStorey ? combinations(n, storeys) : n;
   if (count > kMaxCandidates) {
-    throw StudyOptionError("墙厚范围给出的方案多于 " + std::to_string(kMaxCandidates) +
-                               " 个：请加大步长或缩小范围",
+    throw StudyOptionError("墙厚范围给出的方案多于 " + std::to_string(kMaxCandidates) + " 个：请加大步长或缩小范围",
                            kStudyRangeField);
   }
   return count;
@@ -147,8 +146,7 @@ std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std
   candidateCount(options, probe.NSTORY);
   if (options.range.start <= probe.ASC) {
     throw CalcError(
-        "墙厚范围的起点 " + std::to_string(options.range.start) +
-            " mm 不大于钢筋合力点至截面边缘距离 as' = " +
+        "墙厚范围的起点 " + std::to_string(options.range.start) + " mm 不大于钢筋合力点至截面边缘距离 as' = " +
             [&] {
               std::ostringstream os;
               os << probe.ASC;

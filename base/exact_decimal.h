@@ -23,7 +23,7 @@ inline std::optional<std::uint64_t> scaledWhole(double v, int p, Halves halves) 
   int e2 = 0;
   const double fraction = std::frexp(v, &e2); // v = fraction × 2^e2, fraction in [0.5, 1)
   const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53)); // exact
-  const int e = e2 - 53;                                                        // v = mantissa × 2^e
+  const int e = e2 - 53;                                                      // v = mantissa × 2^e
   ExactU128 ten = 1;
   for (int i = 0; i < (p < 0 ? -p : p); ++i)
     ten *= 10;

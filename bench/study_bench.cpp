@@ -14,7 +14,9 @@
 
 namespace {
 
-std::vector<std::string> barTable() { return loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat"); }
+std::vector<std::string> barTable() {
+  return loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
+}
 
 // The per-storey study of the defaults over 250..600 mm in `step` mm on two threads, timed by
 // `state`; returns the number of candidates. TERVALIN_BENCH_QUICK (the test run that keeps every

@@ -119,8 +119,10 @@ BarChoice chooseBars(const DesignModel& m, const std::vector<tsb>& rows, const E
         FaceChoice& c = *st.choice;
         const CrackFace crack = crackFace(m.STORY[i].T, h0[i], m.COVER, m.FT, st.Mk, bars);
         FaceCheck fails = FaceCheck::None;
-        if (bars.area < c.As) fails = FaceCheck::Area;
-        else if (!(crack.wmax < m.WLIM)) fails = FaceCheck::Crack;
+        if (bars.area < c.As)
+          fails = FaceCheck::Area;
+        else if (!(crack.wmax < m.WLIM))
+          fails = FaceCheck::Crack;
         else if (extra) {
           if (!asked) verdicts = extra(bars);
           asked = true;

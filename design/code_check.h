@@ -19,10 +19,10 @@
 // read.
 
 struct CodeCheckInputs {
-  double psiQ = 0.5;   // quasi-permanent factor of the ground surcharge PL
-  double gammaG = 1.3; // design pass, dead loads
-  double gammaQ = 1.5; // design pass, surcharge PL
-  double K0 = 0.5;     // earth pressure coefficient of soil and surcharges: at rest, 1 − sin φ′
+  double psiQ = 0.5;                // quasi-permanent factor of the ground surcharge PL
+  double gammaG = 1.3;              // design pass, dead loads
+  double gammaQ = 1.5;              // design pass, surcharge PL
+  double K0 = 0.5;                  // earth pressure coefficient of soil and surcharges: at rest, 1 − sin φ′
   std::optional<double> waterDepth; // m, design water table below the ground; none: the classic z2
   double gamma0 = 1.0;              // structural importance factor on Md and V
   double coverOut = 50;             // mm, soil face, to the outermost (horizontal) bar
@@ -146,7 +146,7 @@ struct CodeStorey {
   CodeShear shear;
   CodeDistribution dist;
   std::vector<LoadSegment> loadsDesign, loadsQuasi; // the check's member loads
-  bool thinWall = false; // T < 250 mm: a note for waterproof concrete, GB 50108-2008 4.1.7
+  bool thinWall = false;                            // T < 250 mm: a note for waterproof concrete, GB 50108-2008 4.1.7
 
   // Both faces, the shear and the distribution steel pass.
   bool ok() const { return outer.ok && inner.ok && shear.ok && dist.hOk && dist.vOk; }

@@ -5,8 +5,8 @@
 
 #include "base/calc_error.h"
 #include "base/extended.h"
-#include "design/rebar.h"
 #include "base/textfmt.h"
+#include "design/rebar.h"
 
 namespace {
 

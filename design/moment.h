@@ -22,4 +22,3 @@ struct SegmentMoments {
   std::array<double, 11> m{};
 };
 SegmentMoments segmentMoments(double L, double a, double b, double p1, double p2);
-

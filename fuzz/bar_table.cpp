@@ -25,7 +25,8 @@ void barText(const std::string& text, tsb& sb) {
     return;
   }
   const bool none = same(sb, tsb{});
-  if (!none && (sb.dim < 0 || sb.spacing <= 0 || sb.area < 0)) fuzzing::finding("arrangement out of range from: " + text);
+  if (!none && (sb.dim < 0 || sb.spacing <= 0 || sb.area < 0))
+    fuzzing::finding("arrangement out of range from: " + text);
   tsb again;
   try {
     TEXT_REBAR(notation(sb), again);
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   barText(input.substr(0, eol), parsed);
 
   const std::string table = eol == std::string::npos ? std::string() : input.substr(eol + 1);
-  const auto file = fuzzing::writeInput("rebar_data.dat", reinterpret_cast<const std::uint8_t*>(table.data()), table.size());
+  const auto file =
+      fuzzing::writeInput("rebar_data.dat", reinterpret_cast<const std::uint8_t*>(table.data()), table.size());
   std::vector<std::string> lines;
   try {
     lines = loadRebarTable(file.string());

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "base/calc_error.h"
-#include "fuzz/support.h"
 #include "base/numfmt.h"
 #include "base/textfile.h"
+#include "fuzz/support.h"
 #include "runsap/tform400.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto lines = readTextLines(solver.outputPath());
   if (static_cast<int>(lines.size()) != solver.NFRAME) {
-    fuzzing::finding("output.txt has " + std::to_string(lines.size()) + " lines for " +
-                     std::to_string(solver.NFRAME) + " members");
+    fuzzing::finding("output.txt has " + std::to_string(lines.size()) + " lines for " + std::to_string(solver.NFRAME) +
+                     " members");
   }
   Strs fields;
   for (const auto& line : lines) {

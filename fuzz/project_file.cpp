@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "base/calc_error.h"
 #include "app/input.h"
 #include "app/project_file.h"
+#include "base/calc_error.h"
 #include "fuzz/support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

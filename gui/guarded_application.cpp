@@ -7,7 +7,8 @@ namespace {
 
 void showUnexpected(const QString& what) {
   QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Tervalin"),
-                        QStringLiteral("内部错误：") + what + QStringLiteral("\n\n当前操作已中止，窗口中的数据保持不变。"));
+                        QStringLiteral("内部错误：") + what +
+                            QStringLiteral("\n\n当前操作已中止，窗口中的数据保持不变。"));
 }
 
 } // namespace

@@ -25,7 +25,6 @@ std::array<std::string, 8> barsOf(const WindowInputs& in) {
   return bars;
 }
 
-
 } // namespace
 
 void TForm302::buildDesignMenu() {

@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "paint/pictures.h"
 #include "gui/tform302.h"
+#include "paint/pictures.h"
 #include "report/diagrams.h"
 
 namespace {

@@ -24,10 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 void TForm302::buildWallMenu() {
   walls_ = std::make_unique<WallSet>();

@@ -23,10 +23,7 @@
 #include "base/calc_error.h"
 #include "paint/qt_text.h"
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 // The rows as runStudy returns them; columns: the thickness of each storey, the outer bars of
 // each storey, the inner bars of each storey, then 混凝土, 钢筋, 造价 and 结论.
@@ -374,9 +371,9 @@ void ThicknessStudyDialog::showError(const QString& message, const QString& cont
   message_->setStyleSheet(QStringLiteral("color: #c00000"));
   message_->setText(message);
   QWidget* field = control == QLatin1String(kStudyPriceConcreteField) ? static_cast<QWidget*>(priceConcrete_)
-                   : control == QLatin1String(kStudyPriceSteelField) ? static_cast<QWidget*>(priceSteel_)
-                   : control == QLatin1String(kStudyRangeField) ? static_cast<QWidget*>(start_)
-                                                                : nullptr;
+                   : control == QLatin1String(kStudyPriceSteelField)  ? static_cast<QWidget*>(priceSteel_)
+                   : control == QLatin1String(kStudyRangeField)       ? static_cast<QWidget*>(start_)
+                                                                      : nullptr;
   if (field != nullptr) field->setFocus();
 }
 

@@ -32,9 +32,9 @@ namespace {
 
 constexpr int kSchematicWidth = 206, kSchematicHeight = 244;
 
-
 template <std::size_t N> QString item(const std::array<const char*, N>& items, int index) {
-  return index >= 0 && static_cast<std::size_t>(index) < N ? fromStd(items[static_cast<std::size_t>(index)]) : QString();
+  return index >= 0 && static_cast<std::size_t>(index) < N ? fromStd(items[static_cast<std::size_t>(index)])
+                                                           : QString();
 }
 
 QStringList edit(const WindowInputs& in, std::string WindowInputs::*member) {
@@ -112,7 +112,8 @@ void inputSection(SheetLayout& layout, const WindowInputs& in) {
              edit(in, &W::Edit29)};
   SheetTable g5{fromStd("荷载组合系数(基本组合)"), {}, {edit(in, &W::Edit30), edit(in, &W::Edit31)}, pair};
   SheetTable g2{fromStd("地下室层高数据"),
-                {fromStd(""), fromStd("层高"), fromStd("墙厚"), fromStd("配筋放大系数\n外侧"), fromStd("配筋放大系数\n内侧"), fromStd("层顶约束")},
+                {fromStd(""), fromStd("层高"), fromStd("墙厚"), fromStd("配筋放大系数\n外侧"),
+                 fromStd("配筋放大系数\n内侧"), fromStd("层顶约束")},
                 {},
                 {0.17, 0.12, 0.12, 0.2, 0.2, 0.19}};
   SheetTable g4{fromStd("配筋调整"), {fromStd(""), fromStd("外侧配筋"), fromStd("内侧配筋")}, {}, {0.36, 0.32, 0.32}};
@@ -201,14 +202,16 @@ void diagramSection(SheetLayout& layout, const DesignModel& model) {
 }
 
 void reactionSection(SheetLayout& layout, const DesignModel& model, const std::vector<SupportReaction>& reactions) {
-  SheetTable t{{}, {fromStd("位置"), fromStd("约束"), fromStd("R (kN/m)"), fromStd("M (kNm/m)")}, {}, {0.34, 0.18, 0.24, 0.24}};
+  SheetTable t{
+      {}, {fromStd("位置"), fromStd("约束"), fromStd("R (kN/m)"), fromStd("M (kNm/m)")}, {}, {0.34, 0.18, 0.24, 0.24}};
   for (const SupportReaction& r : reactions) {
     const bool base = r.storey == model.NSTORY + 1;
     const int fix =
         base ? model.BOTTOM_FIX : (r.storey >= 1 && r.storey <= kMaxStoreys ? model.STORY[r.storey].TOPFIX : 0);
     const bool rigid = fix == 1;
     t.rows.push_back({base ? fromStd("基础底板") : QStringLiteral("地下室(%1)层顶板").arg(r.storey),
-                      fromStd(rigid ? "刚接" : "铰接"), fromStd(fixedNumber(r.R, 2)), rigid ? fromStd(fixedNumber(r.M, 2)) : fromStd("—")});
+                      fromStd(rigid ? "刚接" : "铰接"), fromStd(fixedNumber(r.R, 2)),
+                      rigid ? fromStd(fixedNumber(r.M, 2)) : fromStd("—")});
   }
   const double width = layout.body().width() * 0.7;
   const QFont note = sheetFont(8.5);
@@ -230,7 +233,8 @@ void reactionSection(SheetLayout& layout, const DesignModel& model, const std::v
 void signatureBlock(SheetLayout& layout, const WindowInputs& in) {
   SheetTable t{{}, {}, {}, {0.14, 0.36, 0.14, 0.36}};
   for (std::size_t i = 0; i < kTitleEdits.size(); i += 2)
-    t.rows.push_back({fromStd(kTitleLabels[i]), fromStd(in.*kTitleEdits[i]), fromStd(kTitleLabels[i + 1]), fromStd(in.*kTitleEdits[i + 1])});
+    t.rows.push_back({fromStd(kTitleLabels[i]), fromStd(in.*kTitleEdits[i]), fromStd(kTitleLabels[i + 1]),
+                      fromStd(in.*kTitleEdits[i + 1])});
   const double width = layout.body().width();
   layout.ensure(tableHeight(layout, t, width));
   placeTable(layout, t, layout.body().left(), width);
@@ -241,8 +245,9 @@ void signatureBlock(SheetLayout& layout, const WindowInputs& in) {
 void basisSection(SheetLayout& layout, const std::vector<std::string>& warnings) {
   QStringList lines{
       fromStd("《混凝土结构设计规范》GB 50010：6.2.10 矩形截面受弯承载力，8.5.1 最小配筋率，7.1.2 最大裂缝宽度；"
-        "材料强度与弹性模量按 4.1、4.2。"),
-      fromStd("侧向荷载：主动土压力（土压力系数 Ka），水位以下取土的浮重度并计静水压力，地面活载与附加恒载按均布超载。"),
+              "材料强度与弹性模量按 4.1、4.2。"),
+      fromStd(
+          "侧向荷载：主动土压力（土压力系数 Ka），水位以下取土的浮重度并计静水压力，地面活载与附加恒载按均布超载。"),
       fromStd("内力：每延米墙宽按连续竖向杆件，楼板与底板为支座，平面杆系有限元分析。"),
       fromStd(textf("组合：承载力按基本组合（恒载系数 γG、活载系数 γQ），裂缝按标准组合（系数均取 %0.1f）。", 1.0))};
   for (const std::string& w : warnings)
@@ -286,16 +291,17 @@ QString crackVerdict(const FaceFigures& f) {
 // The bars chosen per storey and face with each check's verdict, before the long report.
 void summarySection(SheetLayout& layout, const CalcResult& calc) {
   SheetTable t{{},
-               {fromStd("楼层"), fromStd("墙面"), fromStd("配筋"), fromStd("As 需要 (mm²/m)"), fromStd("受弯"), fromStd("裂缝 wmax (mm)")},
+               {fromStd("楼层"), fromStd("墙面"), fromStd("配筋"), fromStd("As 需要 (mm²/m)"), fromStd("受弯"),
+                fromStd("裂缝 wmax (mm)")},
                {},
                {0.16, 0.1, 0.18, 0.2, 0.16, 0.2}};
   for (int k = 1; k <= std::min(calc.model.NSTORY, kMaxStoreys); ++k) {
     const StoreyFigures& s = calc.figures[static_cast<std::size_t>(k)];
     const auto i = static_cast<std::size_t>(k - 1);
-    t.rows.push_back({fromStd(kStoreyNames[i]), fromStd("外侧"), fromStd(calc.inputs.*kOuterBarEdits[i]), fromStd(fixedNumber(s.outer.As, 0)),
-                      flexureVerdict(s.outer), crackVerdict(s.outer)});
-    t.rows.push_back({fromStd(kStoreyNames[i]), fromStd("内侧"), fromStd(calc.inputs.*kInnerBarEdits[i]), fromStd(fixedNumber(s.inner.As, 0)),
-                      flexureVerdict(s.inner), crackVerdict(s.inner)});
+    t.rows.push_back({fromStd(kStoreyNames[i]), fromStd("外侧"), fromStd(calc.inputs.*kOuterBarEdits[i]),
+                      fromStd(fixedNumber(s.outer.As, 0)), flexureVerdict(s.outer), crackVerdict(s.outer)});
+    t.rows.push_back({fromStd(kStoreyNames[i]), fromStd("内侧"), fromStd(calc.inputs.*kInnerBarEdits[i]),
+                      fromStd(fixedNumber(s.inner.As, 0)), flexureVerdict(s.inner), crackVerdict(s.inner)});
   }
   const double width = layout.body().width();
   heading(layout, fromStd("配筋与验算汇总"), tableHeight(layout, t, width));
@@ -413,15 +419,16 @@ void projectSummary(SheetLayout& layout, const std::vector<BookWall>& walls, con
   titleBlock(layout, projectName);
   const WindowInputs& first = walls.front().result->inputs;
   signatureBlock(layout, first);
-  SheetTable t{
-      {},
-      {fromStd("墙"), fromStd("楼层"), fromStd("墙厚 (mm)"), fromStd("外侧配筋"), fromStd("内侧配筋"), fromStd("原方法验算"), fromStd("现行规范"), fromStd("控制比值")},
-      {},
-      {0.1, 0.14, 0.1, 0.13, 0.13, 0.14, 0.14, 0.12}};
+  SheetTable t{{},
+               {fromStd("墙"), fromStd("楼层"), fromStd("墙厚 (mm)"), fromStd("外侧配筋"), fromStd("内侧配筋"),
+                fromStd("原方法验算"), fromStd("现行规范"), fromStd("控制比值")},
+               {},
+               {0.1, 0.14, 0.1, 0.13, 0.13, 0.14, 0.14, 0.12}};
   for (const BookWall& w : walls) {
     const CalcResult& r = *w.result;
     if (!r.ok()) {
-      t.rows.push_back({fromStd(w.name), fromStd("—"), fromStd("—"), fromStd("—"), fromStd("—"), fromStd("计算未完成"), fromStd("—"), fromStd("—")});
+      t.rows.push_back({fromStd(w.name), fromStd("—"), fromStd("—"), fromStd("—"), fromStd("—"), fromStd("计算未完成"),
+                        fromStd("—"), fromStd("—")});
       continue;
     }
     for (int k = 1; k <= std::min(r.model.NSTORY, kMaxStoreys); ++k) {
@@ -432,10 +439,11 @@ void projectSummary(SheetLayout& layout, const std::vector<BookWall>& walls, con
         code = cs.ok() ? fromStd("满足") : fromStd("不满足");
         if (const auto g = storeyRatio(cs)) ratio = fromStd(fixedNumber(*g, 3));
       }
-      t.rows.push_back({fromStd(w.name), fromStd(kStoreyNames[i]), fromStd(r.inputs.*kThicknessEdits[i]), fromStd(r.inputs.*kOuterBarEdits[i]),
-                        fromStd(r.inputs.*kInnerBarEdits[i]),
-                        classicStoreyPasses(r.figures[static_cast<std::size_t>(k)]) ? fromStd("满足") : fromStd("不满足"), code,
-                        ratio});
+      t.rows.push_back(
+          {fromStd(w.name), fromStd(kStoreyNames[i]), fromStd(r.inputs.*kThicknessEdits[i]),
+           fromStd(r.inputs.*kOuterBarEdits[i]), fromStd(r.inputs.*kInnerBarEdits[i]),
+           classicStoreyPasses(r.figures[static_cast<std::size_t>(k)]) ? fromStd("满足") : fromStd("不满足"), code,
+           ratio});
     }
   }
   const double width = layout.body().width();
@@ -477,7 +485,7 @@ void writeCalcSheet(const std::filesystem::path& pdf, const CalcResult& calc, co
 }
 
 void writeProjectBook(const std::filesystem::path& pdf, const std::vector<BookWall>& walls,
-                   const std::string& projectName) {
+                      const std::string& projectName) {
   if (walls.empty()) throw CalcError("项目中没有墙，无法生成计算书");
   const QString project = projectLabel(projectName);
   auto firstPages = std::make_shared<std::vector<int>>(walls.size(), 0);

@@ -24,4 +24,4 @@ struct BookWall {
 // verdict, the governing ratio) and the contents; then each wall's pages as writeCalcSheet makes
 // them, under the wall's name, numbered through the whole book.
 void writeProjectBook(const std::filesystem::path& pdf, const std::vector<BookWall>& walls,
-                   const std::string& projectName);
+                      const std::string& projectName);

@@ -8,9 +8,10 @@
 
 namespace {
 
-
 QString verdict(bool ok) { return ok ? fromStd("满足") : fromStd("不满足★★★"); }
-QString num(const std::optional<double>& v, int decimals) { return v ? fromStd(fixedNumber(*v, decimals)) : fromStd("—"); }
+QString num(const std::optional<double>& v, int decimals) {
+  return v ? fromStd(fixedNumber(*v, decimals)) : fromStd("—");
+}
 
 // Text lines wrapped across the body; lines with "★★★" in red.
 void paragraph(SheetLayout& layout, const std::vector<std::string>& lines, const QFont& font) {
@@ -40,11 +41,13 @@ void faceRows(const char* side, const CodeFace& f, const CodeCheck& c, const TST
   const QString s = fromStd(side);
   const QString bars = f.reached ? fromStd(textf("实配 d%d@%d (%d mm2)", f.bars.dim, f.bars.spacing, f.bars.area))
                                  : fromStd("经典计算超筋, 未配筋");
-  t.rows.push_back({s + fromStd(" 保护层"), fromStd("GB 50010 8.2.1"),
-                    fromStd(textf("c = %0.0f mm; a = c + dh + d/2 = %0.1f, ho = %0.1f, cs = %0.0f mm", f.c, f.a, f.h0, f.cs)),
-                    fromStd(textf("c ≥ %0.0f mm", f.cMin)), fromStd("—"), verdict(f.coverOk)});
+  t.rows.push_back(
+      {s + fromStd(" 保护层"), fromStd("GB 50010 8.2.1"),
+       fromStd(textf("c = %0.0f mm; a = c + dh + d/2 = %0.1f, ho = %0.1f, cs = %0.0f mm", f.c, f.a, f.h0, f.cs)),
+       fromStd(textf("c ≥ %0.0f mm", f.cMin)), fromStd("—"), verdict(f.coverOk)});
   if (!(f.h0 > 0)) {
-    t.rows.push_back({s, fromStd("—"), fromStd("有效高度 ho ≤ 0, 无法校核"), fromStd("—"), fromStd("—"), verdict(false)});
+    t.rows.push_back(
+        {s, fromStd("—"), fromStd("有效高度 ho ≤ 0, 无法校核"), fromStd("—"), fromStd("—"), verdict(false)});
     return;
   }
   if (!f.tension) {
@@ -57,14 +60,16 @@ void faceRows(const char* side, const CodeFace& f, const CodeCheck& c, const TST
   const QString need = f.AsReq ? fromStd(textf("需要 As = %0.0f mm2 (Md = %0.1f kNm, ", *f.AsReq, f.Md)) + section +
                                      fromStd(textf(", As,min = %0.0f)", f.AsMin))
                                : fromStd(textf("Md = %0.1f kNm 超筋", f.Md));
-  t.rows.push_back({s + fromStd(" 受弯"), fromStd("GB 50010 6.2.10, 8.5.1"), need, bars, num(f.asRatio, 2), verdict(f.flexureOk)});
-  t.rows.push_back({s + fromStd(" 受压区高度"), fromStd("GB 50010 6.2.7"), f.xi ? fromStd(textf("ξ = %0.3f", *f.xi)) : fromStd("超筋"),
+  t.rows.push_back(
+      {s + fromStd(" 受弯"), fromStd("GB 50010 6.2.10, 8.5.1"), need, bars, num(f.asRatio, 2), verdict(f.flexureOk)});
+  t.rows.push_back({s + fromStd(" 受压区高度"), fromStd("GB 50010 6.2.7"),
+                    f.xi ? fromStd(textf("ξ = %0.3f", *f.xi)) : fromStd("超筋"),
                     fromStd(textf("ξb = %0.3f", c.materials.xiB)), num(f.xiRatio, 2), verdict(f.xiOk)});
   const QString w =
       f.w ? fromStd(textf("w = %0.3f mm (Mq = %0.1f kNm, ψ = %0.3f, deq = %0.1f mm)", *f.w, f.Mq, *f.psi, f.deq))
           : fromStd("无配筋, 无法验算");
-  t.rows.push_back({s + fromStd(" 裂缝宽度"), fromStd("GB 50010 7.1.2"), w, fromStd(textf("wlim = %0.3f mm", f.wLim)), num(f.wRatio, 2),
-                    verdict(f.crackOk)});
+  t.rows.push_back({s + fromStd(" 裂缝宽度"), fromStd("GB 50010 7.1.2"), w, fromStd(textf("wlim = %0.3f mm", f.wLim)),
+                    num(f.wRatio, 2), verdict(f.crackOk)});
 }
 
 } // namespace
@@ -85,14 +90,15 @@ void codeCheckSection(SheetLayout& layout, const DesignModel& m, const CodeCheck
       {fromStd("设计水位埋深 (地面以下, m)"), fromStd(fixedNumber(c.waterDepth, 3))},
       {fromStd("保护层 迎土面 / 背土面 (mm, 至水平筋外缘)"),
        fromStd(fixedNumber(in.coverOut, 0) + " / " +
-         fixedNumber(in.coverIn.value_or(minimumCover(c.materials.grade, false)), 0))},
+               fixedNumber(in.coverIn.value_or(minimumCover(c.materials.grade, false)), 0))},
       {fromStd("水平分布筋 (每侧, 在竖向筋外侧)"), fromStd(barText(in.hBars))},
-      {fromStd("裂缝宽度限值 迎土面 / 背土面 (mm)"), fromStd(fixedNumber(in.wlimOut, 3) + " / " + fixedNumber(in.wlimIn, 3))},
+      {fromStd("裂缝宽度限值 迎土面 / 背土面 (mm)"),
+       fromStd(fixedNumber(in.wlimOut, 3) + " / " + fixedNumber(in.wlimIn, 3))},
       {fromStd("高层建筑 (JGJ 3-2010 12.2.5)"), in.tall ? fromStd("是") : fromStd("否")},
       {fromStd("混凝土 ") + fromStd(m.CGRADE) + fromStd(" ftk (MPa)"), fromStd(fixedNumber(c.materials.ftk, 2))},
       {fromStd("钢筋 ") + fromStd(m.SGRADE) + fromStd(" Es (MPa) / ξb / ν"),
        fromStd(fixedNumber(c.materials.Es, 0) + " / " + fixedNumber(c.materials.xiB, 3) + " / " +
-         fixedNumber(c.materials.nu, 1))}};
+               fixedNumber(c.materials.nu, 1))}};
   const double width = body.width() * 0.7;
   layout.ensure(hh + tableHeight(layout, inputs, width));
   const QRectF r(body.left(), layout.y() + layout.mm(1), body.width(), hh);
@@ -108,11 +114,14 @@ void codeCheckSection(SheetLayout& layout, const DesignModel& m, const CodeCheck
   for (const CodeStorey& s : c.storeys) {
     const TSTORY& st = m.STORY[static_cast<std::size_t>(s.storey)];
     SheetTable t{fromStd(textf("地下室(%d)层  墙厚 t = %0.0f mm, 层高 h = %0.3f m", s.storey, st.T, st.H)),
-                 {fromStd("校核项"), fromStd("条文"), fromStd("计算值"), fromStd("限值 / 实配"), fromStd("比值"), fromStd("结论")},
+                 {fromStd("校核项"), fromStd("条文"), fromStd("计算值"), fromStd("限值 / 实配"), fromStd("比值"),
+                  fromStd("结论")},
                  {},
                  {0.14, 0.16, 0.32, 0.2, 0.07, 0.11}};
-    t.rows.push_back({fromStd("设计荷载"), fromStd("GB 55001-2021"), loadsText(s.loadsDesign, st), fromStd("—"), fromStd("—"), fromStd("—")});
-    t.rows.push_back({fromStd("准永久荷载"), fromStd("GB 50010 7.1.2"), loadsText(s.loadsQuasi, st), fromStd("—"), fromStd("—"), fromStd("—")});
+    t.rows.push_back({fromStd("设计荷载"), fromStd("GB 55001-2021"), loadsText(s.loadsDesign, st), fromStd("—"),
+                      fromStd("—"), fromStd("—")});
+    t.rows.push_back({fromStd("准永久荷载"), fromStd("GB 50010 7.1.2"), loadsText(s.loadsQuasi, st), fromStd("—"),
+                      fromStd("—"), fromStd("—")});
     faceRows("外侧", s.outer, c, st, t);
     faceRows("内侧", s.inner, c, st, t);
     if (s.shear.Vc) {
@@ -121,15 +130,16 @@ void codeCheckSection(SheetLayout& layout, const DesignModel& m, const CodeCheck
                         fromStd(textf("Vc = %0.1f kN (βh = %0.3f)", *s.shear.Vc, s.shear.betaH)), num(s.shear.ratio, 2),
                         verdict(s.shear.ok)});
     } else {
-      t.rows.push_back(
-          {fromStd("受剪"), fromStd("GB 50010 6.3.3"), fromStd("有效高度 ho ≤ 0, 无法验算"), fromStd("—"), fromStd("—"), verdict(false)});
+      t.rows.push_back({fromStd("受剪"), fromStd("GB 50010 6.3.3"), fromStd("有效高度 ho ≤ 0, 无法验算"), fromStd("—"),
+                        fromStd("—"), verdict(false)});
     }
     const CodeDistribution& d = s.dist;
     t.rows.push_back({fromStd("水平分布筋"), fromStd(in.tall ? "JGJ 3-2010 12.2.5" : "GB 50010 9.4.4"),
                       fromStd(textf("%s 两侧合计 ρ = %0.3f%%", barText(in.hBars), d.rhoH)),
                       fromStd(textf("ρ ≥ %0.2f%%, d ≥ 8, s ≤ %d", d.rhoHMin, d.sMaxH)), fromStd("—"), verdict(d.hOk)});
     if (d.vChecked) {
-      t.rows.push_back({fromStd("竖向分布筋"), fromStd("JGJ 3-2010 12.2.5"), fromStd(textf("两侧合计 ρ = %0.3f%%", d.rhoV)),
+      t.rows.push_back({fromStd("竖向分布筋"), fromStd("JGJ 3-2010 12.2.5"),
+                        fromStd(textf("两侧合计 ρ = %0.3f%%", d.rhoV)),
                         fromStd(textf("ρ ≥ %0.2f%%, s ≤ %d", d.rhoVMin, d.sMaxV)), fromStd("—"), verdict(d.vOk)});
     }
     layout.ensure(tableHeight(layout, t, body.width()));

@@ -345,7 +345,8 @@ std::optional<int> drawMarks(const DesignModel& m, Canvas& c, int plotWidth) {
 
   for (int k = 1; k <= n; ++k) {
     const TSTORY& s = m.STORY[k];
-    putText(c, placer, {plotWidth + 8, Y((s.ZTOP + s.ZBOT) / 2) - kLineHeight / 2, storeyName(k), kWhite, false}, false);
+    putText(c, placer, {plotWidth + 8, Y((s.ZTOP + s.ZBOT) / 2) - kLineHeight / 2, storeyName(k), kWhite, false},
+            false);
   }
   c.setBrushSolid(true);
   return waterRow;
@@ -369,9 +370,8 @@ void drawExportedDiagram(const DesignModel& model, Diagram which, Canvas& canvas
   for (std::size_t i = 0; i < plot.held.size(); ++i) {
     const HeldText& t = plot.held[i];
     // The load or moment that two storeys share at a floor is written once.
-    const auto first = std::find_if(plot.held.begin(), plot.held.end(), [&](const HeldText& o) {
-      return o.x == t.x && o.y == t.y && o.text == t.text;
-    });
+    const auto first = std::find_if(plot.held.begin(), plot.held.end(),
+                                    [&](const HeldText& o) { return o.x == t.x && o.y == t.y && o.text == t.text; });
     if (first - plot.held.begin() == static_cast<std::ptrdiff_t>(i)) putText(canvas, placer, t);
   }
 }

@@ -1,10 +1,10 @@
 #include "report/output.h"
 
 #include "base/calc_error.h"
+#include "base/textfmt.h"
 #include "design/crack.h"
 #include "design/flexure.h"
 #include "design/moment.h"
-#include "base/textfmt.h"
 
 namespace {
 

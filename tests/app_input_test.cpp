@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "base/calc_error.h"
 #include "app/input.h"
+#include "base/calc_error.h"
 
 namespace {
 
@@ -88,12 +88,9 @@ TEST(Input, NotANumberNamesTheFirstBadFieldByItsLabel) {
     const char* text;
     const char* label;
   } rows[] = {
-      {&WindowInputs::Edit8, "abc", "室内外高差z1(mm)"},
-      {&WindowInputs::Edit29, "inf", "土压力系数Ka"},
-      {&WindowInputs::Edit1, "nan", "填土的重度γ(kN/m3)"},
-      {&WindowInputs::Edit2, "0x10", "水的重度γw(kN/m3)"},
-      {&WindowInputs::Edit15, "", "保护层厚度c(mm)"},
-      {&WindowInputs::Edit6, "4o0", "地下室一层 墙厚"},
+      {&WindowInputs::Edit8, "abc", "室内外高差z1(mm)"},   {&WindowInputs::Edit29, "inf", "土压力系数Ka"},
+      {&WindowInputs::Edit1, "nan", "填土的重度γ(kN/m3)"}, {&WindowInputs::Edit2, "0x10", "水的重度γw(kN/m3)"},
+      {&WindowInputs::Edit15, "", "保护层厚度c(mm)"},      {&WindowInputs::Edit6, "4o0", "地下室一层 墙厚"},
       {&WindowInputs::Edit33, "1e", "最小配筋率pmin%"},
   };
   for (const auto& r : rows) {
@@ -204,8 +201,11 @@ TEST(Input, SlipsAreRefusedOrWarnedNamingTheField) {
       {"a load factor of 1000", {{&WindowInputs::Edit31, "1000"}}, "Edit31", "活载系数γQ"},
       {"pmin above 100 %", {{&WindowInputs::Edit33, "101"}}, "Edit33", "最小配筋率pmin%"},
       {"values at their bounds pass",
-       {{&WindowInputs::Edit15, "10000"}, {&WindowInputs::Edit1, "1000"}, {&WindowInputs::Edit4, "100000"},
-        {&WindowInputs::Edit32, "100"}, {&WindowInputs::Edit9, "1000000"}},
+       {{&WindowInputs::Edit15, "10000"},
+        {&WindowInputs::Edit1, "1000"},
+        {&WindowInputs::Edit4, "100000"},
+        {&WindowInputs::Edit32, "100"},
+        {&WindowInputs::Edit9, "1000000"}},
        "",
        nullptr},
       {"bad texts in a hidden row", {{&WindowInputs::Edit13, "x"}, {&WindowInputs::Edit14, "-1"}}, "", nullptr, 0, 2},

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/calc_error.h"
 #include "app/project_file.h"
+#include "base/calc_error.h"
 #include "tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -127,8 +127,8 @@ TEST(ProjectFile, HostilePathsAndFilesGiveThePathAndAPlainReason) {
     const char* file;
     const char* reason;
   } rows[] = {
-      {"folder.twall", "目录"},     {"missing.twall", "不存在"}, {"loop-a.twall", "符号链接循环"},
-      {"big.twall", "文件过大"},    {"deep.twall", "嵌套过深"},
+      {"folder.twall", "目录"},  {"missing.twall", "不存在"}, {"loop-a.twall", "符号链接循环"},
+      {"big.twall", "文件过大"}, {"deep.twall", "嵌套过深"},
   };
   for (const auto& r : rows) {
     if (noLinks && std::string(r.file) == "loop-a.twall") continue;

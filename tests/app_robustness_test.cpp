@@ -7,9 +7,9 @@
 #include <random>
 #include <sstream>
 
-#include "base/calc_error.h"
 #include "app/input.h"
 #include "app/project_file.h"
+#include "base/calc_error.h"
 #include "base/textfile.h"
 #include "runsap/tform400.h"
 #include "tests/scratch_dir.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/calc_error.h"
-#include "base/textfmt.h"
 #include "base/numfmt.h"
+#include "base/textfmt.h"
 
 TEST(ExchangeNumbers, ScientificFormsHaveThreeDigitExponentsAndRoundHalfUp) {
   struct Row {
@@ -247,7 +247,7 @@ TEST(ReportNumbers, FixedPointMatchesPrintf) {
   for (int i = 0; i < 200000; ++i) {
     const double v = std::pow(10.0, mag(rng)) * (i % 2 ? 1 : -1);
     values.push_back(v);
-    values.push_back(std::round(v * 1000) / 1000); // a plain decimal of three places
+    values.push_back(std::round(v * 1000) / 1000);       // a plain decimal of three places
     values.push_back((std::floor(v * 100) + 0.5) / 100); // near a half of two places
   }
   for (int i = 0; i < 100000; ++i) {

@@ -28,7 +28,8 @@ inline std::string readFile(const std::filesystem::path& p) {
 }
 
 // Runs the CLI with `args` (already shell-quoted) from `cwd`, in the C locale.
-inline Result runCli(const std::string& args, const std::filesystem::path& cwd = std::filesystem::temp_directory_path()) {
+inline Result runCli(const std::string& args,
+                     const std::filesystem::path& cwd = std::filesystem::temp_directory_path()) {
   const ScratchDir errDir("cli-err");
   const std::filesystem::path errFile = errDir / "stderr.txt";
   const std::string cmd =

@@ -15,8 +15,8 @@
 
 namespace fs = std::filesystem;
 using clirun::readFile;
-using clirun::runCli;
 using clirun::Result;
+using clirun::runCli;
 
 namespace {
 

@@ -335,7 +335,7 @@ TEST(CodeCheck, EveryNumberFollowsTheReportsDecimalMark) {
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "German_Germany.1252"))
     GTEST_SKIP() << "no comma locale";
   WindowInputs in;
-  in.Edit6 = "200";  // a thin-wall note
+  in.Edit6 = "200";           // a thin-wall note
   in.EditWlimOutCode = "0,3"; // a wide-crack note
   CalcOptions options;
   options.barTable = std::make_shared<const std::vector<std::string>>(

@@ -61,17 +61,26 @@ TEST(StoreyLoads, ProfilesOfTheDefaultWall) {
     double gammaG, gammaQ;
     std::vector<Profile> want;
   } rows[] = {
-      {"characteristic pass", 0, 1.0, 1.0,
+      {"characteristic pass",
+       0,
+       1.0,
+       1.0,
        {{2, 0.125, 2.40, 0, 0, 21.30},
         {2, 0, 21.30, 0, 0, 42.90},
         {3, 0, 42.90, 0.125, 45.60, 92.15},
         {2, 0, 92.15, 0, 0, 145.35}}},
-      {"design pass", 0, 1.35, 1.4,
+      {"design pass",
+       0,
+       1.35,
+       1.4,
        {{2, 0.125, 3.36, 0, 0, 28.875},
         {2, 0, 28.875, 0, 0, 58.035},
         {3, 0, 58.035, 0.125, 61.68, 124.5225},
         {2, 0, 124.5225, 0, 0, 196.3425}}},
-      {"buried wall: no break, load from the top", 1, 1.0, 1.0,
+      {"buried wall: no break, load from the top",
+       1,
+       1.0,
+       1.0,
        {{2, 0, 5.10, 0, 0, 26.70},
         {2, 0, 26.70, 0, 0, 52.25},
         {2, 0, 52.25, 0, 0, 105.45},
@@ -155,7 +164,7 @@ TEST(StoreyLoads, GroundAboveTheTopOfAWallOutOfTheGroundIsRefused) {
   } catch (const CalcError& e) {
     EXPECT_NE(std::string(e.what()).find("-0.300"), std::string::npos) << e.what();
   }
-  m.WALL_TYPE = 1;  // the buried wall takes the same ground
+  m.WALL_TYPE = 1; // the buried wall takes the same ground
   EXPECT_NO_THROW(CALC_STORY_LOAD(m));
 }
 

@@ -66,14 +66,15 @@ TEST(FullDisk, CommandLineExportsFailWholeAndKeepTheOldFiles) {
     const char* file;
     bool old;
   } rows[] = {
-      {"--pdf", "old.pdf", true},         {"--pdf", "new.pdf", false},        {"--moment-png", "new.png", false},
-      {"--load-svg", "new.svg", false},   {"--moment-svg", "old.svg", true},  {"--load-png", "new2.png", false},
+      {"--pdf", "old.pdf", true},       {"--pdf", "new.pdf", false},       {"--moment-png", "new.png", false},
+      {"--load-svg", "new.svg", false}, {"--moment-svg", "old.svg", true}, {"--load-png", "new2.png", false},
       {"--summary", "old.csv", true},
   };
   for (const Row& r : rows) {
     QProcess cli;
     cli.setWorkingDirectory(work.path());
-    cli.start(TERVALIN_CLI, {"calc", "--bars", TERVALIN_SOURCE_DIR "/data/rebar_data.dat", r.option, disk.path(r.file)});
+    cli.start(TERVALIN_CLI,
+              {"calc", "--bars", TERVALIN_SOURCE_DIR "/data/rebar_data.dat", r.option, disk.path(r.file)});
     ASSERT_TRUE(cli.waitForFinished(60000));
     const QString err = QString::fromUtf8(cli.readAllStandardError());
     EXPECT_EQ(cli.exitCode(), 1) << r.option << " " << r.file << ": " << err.toStdString();
