@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales xvfb xauth poppler-utils
   python3-docx python3-openpyxl python3-ezdxf python3-matplotlib libreoffice-writer-nogui
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix wine wine64 googletest
   emscripten
   chromium
