@@ -554,16 +554,19 @@ bool TForm302::saveDiagram(const QString& image, const QString& file) {
   return true;
 }
 
-void TForm302::exportAction() {
-  // The sheet is only ever made from results that belong to the inputs shown; a project's book
-  // from every wall's.
+bool TForm302::freshForExport() {
+  // A file is only ever made from results that belong to the inputs shown; a project's from
+  // every wall's.
   if (walls_->list.size() > 1) {
     if (!allWallsFresh()) calculateAll();
-    if (!allWallsFresh()) return;
-  } else {
-    if (resultsStale()) Button1Click();
-    if (!lastCalc_ || resultsStale()) return;
+    return allWallsFresh();
   }
+  if (resultsStale()) Button1Click();
+  return lastCalc_ && !resultsStale();
+}
+
+void TForm302::exportAction() {
+  if (!freshForExport()) return;
   const QFileInfo project(inputsModified() ? QString() : projectPath_);
   const QString suggested = project.fileName().isEmpty() ? QStringLiteral("计算书.pdf")
                                                          : project.dir().filePath(project.completeBaseName() + ".pdf");

@@ -124,6 +124,8 @@ public slots:
   void switchWall(int index);
   // Every wall of the project calculated for the inputs it holds now.
   bool allWallsFresh();
+  // Calculates first where the results are not the inputs'; false when they still are not.
+  bool freshForExport();
   // The calculation book of every wall, refused while a wall's results are not its inputs'.
   bool exportCalcBook(const QString& file);
 

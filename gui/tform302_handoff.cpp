@@ -110,14 +110,7 @@ bool TForm302::exportHandOff(HandOff kind, const QString& file) {
 }
 
 void TForm302::handOffAction(HandOff kind) {
-  // Only ever from results that belong to the inputs shown: in a project, every wall's.
-  if (walls_->list.size() > 1) {
-    if (!allWallsFresh()) calculateAll();
-    if (!allWallsFresh()) return;
-  } else {
-    if (resultsStale()) Button1Click();
-    if (!lastCalc_ || resultsStale()) return;
-  }
+  if (!freshForExport()) return;
   const HandOffKind k = kindOf(kind);
   const QString suffix = QString::fromUtf8(k.suffix);
   const QFileInfo project(inputsModified() ? QString() : projectPath_);

@@ -7,6 +7,7 @@
 #include "base/textfile.h"
 #include "handoff/sheet_tables.h"
 #include "handoff/zip_archive.h"
+#include "report/code_check_report.h"
 
 #ifndef TERVALIN_VERSION
 #define TERVALIN_VERSION ""

@@ -47,5 +47,3 @@ PlainTable crackTable(const CalcResult& calc);
 // The current-code check: its inputs, then one table per storey.
 PlainTable codeCheckInputTable(const CodeCheck& check, const DesignModel& model);
 std::vector<PlainTable> codeCheckStoreyTables(const CodeCheck& check, const DesignModel& model);
-// Notes, the verdict and the differences from the classic method, after the tables.
-std::vector<std::string> codeCheckTail(const CodeCheck& check, const DesignModel& model);

@@ -146,14 +146,5 @@ void codeCheckSection(SheetLayout& layout, const DesignModel& m, const CodeCheck
     placeTable(layout, t, body.left(), body.width());
     layout.advance(tableHeight(layout, t, body.width()) + layout.mm(3));
   }
-  std::vector<std::string> tail{
-      "分布钢筋配筋率按两侧 (两层) 钢筋合计除以 b·t 计算; 保护层从混凝土表面算至最外层的水平分布筋."};
-  for (auto& l : codeCheckNotes(c, m))
-    tail.push_back(std::move(l));
-  tail.push_back(codeCheckVerdict(c));
-  tail.emplace_back();
-  tail.emplace_back("与经典算法的差异:");
-  for (auto& l : codeCheckDifferences(c, m))
-    tail.push_back(std::move(l));
-  paragraph(layout, tail, text);
+  paragraph(layout, codeCheckTail(c, m), text);
 }

@@ -28,3 +28,7 @@ std::vector<std::string> codeCheckDifferences(const CodeCheck& check, const Desi
 
 // "现行规范校核: N 项不满足" or "现行规范校核: 全部满足", for the status bar and the summary line.
 std::string codeCheckVerdict(const CodeCheck& check);
+
+// What a sheet prints after the check's tables: how ratios and covers are taken, the notes, the
+// verdict and the differences from the classic method.
+std::vector<std::string> codeCheckTail(const CodeCheck& check, const DesignModel& model);
