@@ -18,7 +18,7 @@ if (!nativeCli || !webDir || !src) {
   console.error('usage: node page.mjs NATIVE_CLI WEB_DIR SOURCE_DIR [WALLS]');
   process.exit(2);
 }
-const walls = Number(wallsText ?? 300);
+const walls = Number(wallsText ?? 1000);
 const bars = join(src, 'data', 'rebar_data.dat');
 const scratch = mkdtempSync(join(tmpdir(), 'tervalin-page-'));
 const env = { ...process.env, LC_ALL: 'C.UTF-8', LANG: 'C.UTF-8' };
