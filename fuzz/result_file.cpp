@@ -80,11 +80,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzing::writeInput("output.txt", data, size);
-  for (const Prepared& p : prepared()) {
-    try {
-      readResults(p);
-    } catch (const CalcError&) {
-    }
+  // One example's state an input, chosen by its length: every state is met across the corpus, at
+  // a fraction of the cost of reading each input against them all.
+  const std::vector<Prepared>& all = prepared();
+  try {
+    readResults(all[size % all.size()]);
+  } catch (const CalcError&) {
   }
   return 0;
 }
