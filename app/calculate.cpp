@@ -93,7 +93,7 @@ CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options) {
   StageLog log(r.reached);
   DesignModel& m = r.model;
   try {
-    if (options.barTable) m.REBAR_LIST = *options.barTable;
+    if (options.barTable) m.REBAR_LIST = options.barTable;
     TForm400 solver(exchangeFor(options), [&r](const std::string& message) { r.solverMessages.push_back(message); });
 
     // A check input the user mistyped costs the check, not the classic calculation.

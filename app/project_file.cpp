@@ -235,8 +235,15 @@ public:
     }
   }
   const LiteJson* member(std::string_view key) const {
-    for (std::size_t k = 0; k < keys_.size(); ++k)
-      if (keys_[k] == key) return &items_[k];
+    // Asked in the order the file is written in: the search starts after the last key found.
+    const std::size_t n = keys_.size();
+    for (std::size_t step = 0; step < n; ++step) {
+      const std::size_t k = (hint_ + step) % n;
+      if (keys_[k] == key) {
+        hint_ = k + 1;
+        return &items_[k];
+      }
+    }
     return nullptr;
   }
   bool operator!=(const char* s) const { return kind_ != Kind::String || text_ != s; }
@@ -305,6 +312,9 @@ private:
       if (++depth > kMostDepth) return false;
       const bool object = c == '{';
       kind_ = object ? Kind::Object : Kind::Array;
+      // A wall has some forty keys, a storey ten: room for them at once.
+      items_.reserve(depth == 1 ? 48 : 12);
+      if (object) keys_.reserve(depth == 1 ? 48 : 12);
       ++i;
       skipSpace(t, i);
       if (i < t.size() && t[i] == (object ? '}' : ']')) {
@@ -335,14 +345,18 @@ private:
         return true;
       }
     }
-    for (const auto& [word, kind, value] : {std::tuple{"true", Kind::Boolean, 1}, std::tuple{"false", Kind::Boolean, 0},
-                                            std::tuple{"null", Kind::Null, 0}}) {
-      if (t.substr(i, std::strlen(word)) == word) {
-        kind_ = kind;
-        integer_ = value;
-        i += std::strlen(word);
-        return true;
+    if (c == 't' || c == 'f' || c == 'n') {
+      for (const auto& [word, kind, value] : {std::tuple{std::string_view("true"), Kind::Boolean, 1},
+                                              std::tuple{std::string_view("false"), Kind::Boolean, 0},
+                                              std::tuple{std::string_view("null"), Kind::Null, 0}}) {
+        if (t.substr(i, word.size()) == word) {
+          kind_ = kind;
+          integer_ = value;
+          i += word.size();
+          return true;
+        }
       }
+      return false;
     }
     // An integer: optional minus, no leading zero, nothing after it that makes a fraction.
     std::size_t k = i;
@@ -368,6 +382,7 @@ private:
   std::string_view text_;
   std::vector<std::string_view> keys_;
   std::vector<LiteJson> items_; // members of an object (keys_ alongside) or items of an array
+  mutable std::size_t hint_ = 0;
 };
 
 } // namespace

@@ -2,8 +2,37 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+// The bar table's lines, shared and never changed in place: every wall of a batch and every copy
+// of a model holds the one table the program read, not a copy of its hundreds of lines.
+class BarTableLines {
+public:
+  BarTableLines() = default;
+  BarTableLines(std::shared_ptr<const std::vector<std::string>> lines) : lines_(std::move(lines)) {}
+  BarTableLines(std::vector<std::string> lines)
+      : lines_(std::make_shared<const std::vector<std::string>>(std::move(lines))) {}
+  BarTableLines(std::initializer_list<std::string> lines) : BarTableLines(std::vector<std::string>(lines)) {}
+
+  const std::vector<std::string>& lines() const { return lines_ ? *lines_ : none(); }
+  operator const std::vector<std::string>&() const { return lines(); }
+  // The same object for the same table: a lookup keyed on it need not compare the lines.
+  const std::shared_ptr<const std::vector<std::string>>& shared() const { return lines_; }
+  bool empty() const { return lines().empty(); }
+  std::size_t size() const { return lines().size(); }
+  void clear() { lines_.reset(); }
+
+private:
+  static const std::vector<std::string>& none() {
+    static const std::vector<std::string> empty;
+    return empty;
+  }
+  std::shared_ptr<const std::vector<std::string>> lines_;
+};
 
 // One bar arrangement: diameter (mm), spacing (mm), steel area (mm²/m).
 struct tsb {
@@ -73,8 +102,8 @@ struct DesignModel {
   double WLIM = 0;  // mm
   double GAMMAG = 0;
   double GAMMAQ = 0;
-  std::int32_t REBAR_MODE = 0;         // 0 automatic, 1 typed
-  std::vector<std::string> REBAR_LIST; // the bar table, one text line per file line
+  std::int32_t REBAR_MODE = 0; // 0 automatic, 1 typed
+  BarTableLines REBAR_LIST;    // the bar table, one text line per file line
 
   // STORY[1..4]; index 0 is never used so that storey numbers index directly.
   std::array<TSTORY, kMaxStoreys + 1> STORY{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -17,13 +18,17 @@ enum class Halves { ToEven, Up };
 // numbers would not fit.
 inline std::optional<std::uint64_t> scaledWhole(double v, int p, Halves halves) {
   if (!std::isfinite(v)) return std::nullopt;
-  v = std::fabs(v);
   if (v == 0) return 0;
   if (p > 19 || p < -19) return std::nullopt;
-  int e2 = 0;
-  const double fraction = std::frexp(v, &e2); // v = fraction × 2^e2, fraction in [0.5, 1)
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53)); // exact
-  const int e = e2 - 53;                                                      // v = mantissa × 2^e
+  // v = mantissa × 2^e exactly, from the bits (a subnormal has no hidden bit).
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int e = -1074;
+  if (biased != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    e = biased - 1075;
+  }
   ExactU128 ten = 1;
   for (int i = 0; i < (p < 0 ? -p : p); ++i)
     ten *= 10;
@@ -32,16 +37,32 @@ inline std::optional<std::uint64_t> scaledWhole(double v, int p, Halves halves) 
     num *= ten; // below 2^53 × 10^19 < 2^117
   else
     den = ten;
+  ExactU128 q = 0;
+  bool above = false, half = false; // the remainder against half the divisor
   if (e >= 0) {
     if (e > 10 || (num >> (127 - e)) != 0) return std::nullopt;
     num <<= e;
+    q = num / den;
+    const ExactU128 twice = 2 * (num % den);
+    above = twice > den;
+    half = twice == den;
+  } else if (p >= 0) {
+    // A divisor of 2^-e: a shift. Past 2^-120 the whole value is below a half (num < 2^117).
+    if (-e >= 120) return 0;
+    const int s = -e;
+    q = num >> s;
+    const ExactU128 rest = num - (q << s), halfDen = ExactU128{1} << (s - 1);
+    above = rest > halfDen;
+    half = rest == halfDen;
   } else {
     if (-e >= 127 || (den >> (127 + e)) != 0) return std::nullopt;
     den <<= -e;
+    q = num / den;
+    const ExactU128 twice = 2 * (num % den);
+    above = twice > den;
+    half = twice == den;
   }
-  ExactU128 q = num / den;
-  const ExactU128 twice = 2 * (num % den);
-  if (twice > den || (twice == den && (halves == Halves::Up || (q & 1) != 0))) ++q;
+  if (above || (half && (halves == Halves::Up || (q & 1) != 0))) ++q;
   if (q > UINT64_MAX) return std::nullopt;
   return static_cast<std::uint64_t>(q);
 }

@@ -13,14 +13,20 @@
 
 namespace {
 
-void appendFixed(std::string& out, double v, int decimals) {
+// The decimal separator of the user's numeric locale, as printf would print it.
+const char* decimalSeparator() {
+  const char* sep = std::localeconv()->decimal_point;
+  return sep != nullptr ? sep : ".";
+}
+
+void appendFixed(std::string& out, double v, int decimals, const char* sep) {
   if (!std::isfinite(v)) throw CalcError("计算结果不是有限数值，无法输出");
   // to_chars rounds the exact binary value as printf's "%.*f" does (exact halves to even), at a
   // fraction of its cost; the decimal separator is the user's, as printf would print it.
   char buf[512];
-  const char* end = nullptr;
   if (const auto whole = decimals >= 0 && decimals <= 6 ? scaledWhole(v, decimals, Halves::ToEven) : std::nullopt) {
-    // The same digits from the exact value in integers: "%.*f" rounds exact halves to even too.
+    // The same digits from the exact value in integers: "%.*f" rounds exact halves to even too;
+    // a value that rounds to zero has no sign. Written straight into the line.
     char digits[24];
     const char* last = std::to_chars(digits, digits + sizeof digits, *whole).ptr;
     const auto count = static_cast<int>(last - digits);
@@ -31,30 +37,30 @@ void appendFixed(std::string& out, double v, int decimals) {
     } else {
       e = std::copy(static_cast<const char*>(digits), last - decimals, e);
     }
+    out.append(buf, static_cast<std::size_t>(e - buf));
     if (decimals > 0) {
-      *e++ = '.';
-      e = std::fill_n(e, std::max(0, decimals - count), '0');
+      out += sep;
+      e = std::fill_n(buf, std::max(0, decimals - count), '0');
       e = std::copy(last - std::min(decimals, count), last, e);
+      out.append(buf, static_cast<std::size_t>(e - buf));
     }
-    end = e;
-  } else {
-    end = floatToChars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
+    return;
   }
+  const char* end = floatToChars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
   const char* begin = buf;
   if (*begin == '-' && std::none_of(begin + 1, end, [](char c) { return c >= '1' && c <= '9'; })) ++begin;
   const char* dot = std::find(begin, end, '.');
-  out.append(begin, dot);
+  out.append(begin, static_cast<std::size_t>(dot - begin));
   if (dot == end) return;
-  const char* sep = std::localeconv()->decimal_point;
-  out += sep != nullptr ? sep : ".";
-  out.append(dot + 1, end);
+  out += sep;
+  out.append(dot + 1, static_cast<std::size_t>(end - dot - 1));
 }
 
 } // namespace
 
 std::string fixedNumber(double v, int decimals) {
   std::string s;
-  appendFixed(s, v, decimals);
+  appendFixed(s, v, decimals, decimalSeparator());
   return s;
 }
 
@@ -62,6 +68,7 @@ std::string textfV(std::string_view format, std::span<const TextArg> args) {
   std::string out;
   out.reserve(format.size() + 16 * args.size());
   std::size_t next = 0;
+  const char* sep = nullptr; // looked up once a line
   auto take = [&]() -> const TextArg& {
     if (next >= args.size()) throw std::logic_error("textf: too few arguments for " + std::string(format));
     return args[next++];
@@ -69,7 +76,7 @@ std::string textfV(std::string_view format, std::span<const TextArg> args) {
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] != '%') {
       const std::size_t pct = std::min(format.find('%', i), format.size());
-      out.append(format.substr(i, pct - i));
+      out.append(format.data() + i, pct - i);
       i = pct - 1;
       continue;
     }
@@ -81,7 +88,9 @@ std::string textfV(std::string_view format, std::span<const TextArg> args) {
     } else if (k == 'd') {
       const auto& a = take();
       if (!std::holds_alternative<std::int64_t>(a)) throw std::logic_error("textf: %d needs an integer");
-      out += std::to_string(std::get<std::int64_t>(a));
+      char digits[24];
+      out.append(digits, static_cast<std::size_t>(
+                             std::to_chars(digits, digits + sizeof digits, std::get<std::int64_t>(a)).ptr - digits));
       ++i;
     } else if (k == 's' || k == 'S') {
       const auto& a = take();
@@ -104,7 +113,8 @@ std::string textfV(std::string_view format, std::span<const TextArg> args) {
       } else {
         throw std::logic_error("textf: %f needs a number");
       }
-      appendFixed(out, v, decimals);
+      if (sep == nullptr) sep = decimalSeparator();
+      appendFixed(out, v, decimals, sep);
       i = j;
     } else {
       throw std::logic_error("textf: unknown placeholder in " + std::string(format));

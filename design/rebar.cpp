@@ -86,32 +86,44 @@ namespace {
 struct ParsedTable {
   std::vector<std::string> lines;
   std::vector<tsb> rows;
+  std::shared_ptr<const std::vector<std::string>> source; // the shared table these lines are, if any
 };
 
 std::mutex parsedTableMutex;
 std::shared_ptr<const ParsedTable> parsedTable;
 
-} // namespace
-
-void getsteelbar(const std::vector<std::string>& REBAR_LIST, int a, tsb& sb) {
-  if (REBAR_LIST.size() < 2) {
-    throw CalcError(std::string("钢筋表 ") + kTableName + " 中没有配筋数据行，无法自动选配钢筋", ErrorKind::BarTable);
-  }
-  // Every row is checked, not only the ones a lookup happens to read: a broken table should
-  // fail the first lookup, not the one that finally reaches the bad row.
-  // The table is read-only while the program runs, yet every report looks up eight faces: the
-  // parsed rows are kept while the same lines come in. One cache for all threads, shared by
-  // pointer: per-thread objects with destructors crash at thread exit in the MinGW runtime.
+// The table is read-only while the program runs, yet every report looks up eight faces: the
+// parsed rows are kept while the same lines come in. One cache for all threads, shared by
+// pointer: per-thread objects with destructors crash at thread exit in the MinGW runtime.
+std::shared_ptr<const ParsedTable> parsedRows(const std::vector<std::string>& REBAR_LIST,
+                                              const std::shared_ptr<const std::vector<std::string>>& source) {
   std::shared_ptr<const ParsedTable> table;
   {
     std::lock_guard lock(parsedTableMutex);
     table = parsedTable;
   }
+  // The shared table itself is known without reading its lines again.
+  if (table && source && table->source == source) return table;
   if (!table || table->lines != REBAR_LIST) {
-    table = std::make_shared<const ParsedTable>(ParsedTable{REBAR_LIST, rebarRows(REBAR_LIST)});
-    std::lock_guard lock(parsedTableMutex);
-    parsedTable = table;
+    table = std::make_shared<const ParsedTable>(ParsedTable{REBAR_LIST, rebarRows(REBAR_LIST), source});
+  } else if (source) {
+    table = std::make_shared<const ParsedTable>(ParsedTable{table->lines, table->rows, source});
+  } else {
+    return table;
   }
+  std::lock_guard lock(parsedTableMutex);
+  parsedTable = table;
+  return table;
+}
+
+void pickBars(const std::vector<std::string>& REBAR_LIST, const std::shared_ptr<const std::vector<std::string>>& source,
+              int a, tsb& sb) {
+  if (REBAR_LIST.size() < 2) {
+    throw CalcError(std::string("钢筋表 ") + kTableName + " 中没有配筋数据行，无法自动选配钢筋", ErrorKind::BarTable);
+  }
+  // Every row is checked, not only the ones a lookup happens to read: a broken table should
+  // fail the first lookup, not the one that finally reaches the bad row.
+  const std::shared_ptr<const ParsedTable> table = parsedRows(REBAR_LIST, source);
   const std::vector<tsb>& rows = table->rows;
 
   // Three rules, each overriding the one before; with an unsorted table the last matching pair wins.
@@ -121,6 +133,12 @@ void getsteelbar(const std::vector<std::string>& REBAR_LIST, int a, tsb& sb) {
   }
   if (a <= rows.front().area) sb = rows.front();
   if (rows.back().area < a) sb = rows.back();
+}
+
+} // namespace
+
+void getsteelbar(const BarTableLines& REBAR_LIST, int a, tsb& sb) {
+  pickBars(REBAR_LIST.lines(), REBAR_LIST.shared(), a, sb);
 }
 
 std::int32_t rebarArea(std::int32_t dim, std::int32_t spacing) {

@@ -22,7 +22,7 @@ std::vector<tsb> rebarRows(const std::vector<std::string>& REBAR_LIST);
 
 // The first table row whose area is at least `a` (row 1 below it, the last row above it).
 // Throws CalcError for an empty table or a malformed line (naming the line).
-void getsteelbar(const std::vector<std::string>& REBAR_LIST, int a, tsb& sb);
+void getsteelbar(const BarTableLines& REBAR_LIST, int a, tsb& sb);
 
 // Parses the bar notation "d12@200" into dim, spacing and area. Throws CalcError quoting the text
 // when it cannot be parsed. "d0@0", the text written back for a face that was never designed,
