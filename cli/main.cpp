@@ -15,6 +15,7 @@
 
 #include "app/code_check_run.h"
 #include "app/result_json.h"
+#include "app/summary_csv.h"
 #include "base/calc_error.h"
 #include "base/platform.h"
 #include "base/textfile.h"
@@ -23,7 +24,6 @@
 #include "cli/exports.h"
 #include "design/rebar.h"
 #include "report/code_check_report.h"
-#include "report/summary.h"
 #include "runsap/exchange_lock.h"
 #include "runsap/tform400.h"
 
@@ -161,26 +161,12 @@ void printFailure(const CalcResult& r, const std::string& prefix) {
 // name closes every row.
 class Summary {
 public:
-  // BOM: spreadsheets then read UTF-8
-  explicit Summary(bool check)
-      : check_(check), text_("\xEF\xBB\xBF" + summaryHeader() + (check ? codeCheckSummaryHeader() : "") + ",墙\r\n") {}
+  explicit Summary(bool check) : check_(check), text_(summaryCsvHeader(check)) {}
 
   void add(const BatchJob& job) {
     const std::string name = job.file ? platform::pathToUtf8(*job.file) : "";
-    for (const WallRun& w : job.walls) {
-      const CalcResult& r = w.result;
-      const std::string wall = "," + csvField(w.name) + "\r\n";
-      if (!r.ok()) {
-        text_ += summaryErrorRow(name, r.error->message) + (check_ ? codeCheckSummaryEmpty() : "") + wall;
-        continue;
-      }
-      const auto rows = summaryRows(name, r.model, r.figures);
-      for (std::size_t i = 0; i < rows.size(); ++i) {
-        text_ += rows[i];
-        if (check_ && r.check) text_ += codeCheckSummaryCells(r.check->storeys.at(i));
-        text_ += wall;
-      }
-    }
+    for (const WallRun& w : job.walls)
+      appendWallSummary(text_, name, w.name, w.result, check_);
   }
 
   void write(const fs::path& out) const { writeFileAtomic(out, text_); }

@@ -13,13 +13,13 @@
 #include "app/calculate.h"
 #include "app/project_walls.h"
 #include "app/result_json.h"
+#include "app/summary_csv.h"
 #include "app/thickness_study.h"
 #include "app/wall_design.h"
 #include "base/calc_error.h"
 #include "design/rebar.h"
 #include "report/code_check_report.h"
 #include "report/diagrams.h"
-#include "report/summary.h"
 #include "report/svg_canvas.h"
 #include "runsap/tform400.h"
 
@@ -286,8 +286,7 @@ EMSCRIPTEN_KEEPALIVE const char* tervalin_summary(const char* request) {
   return respond(request, [](const std::string& t) {
     const json j = json::parse(t);
     const bool check = j.value("check", false);
-    // BOM: spreadsheets then read UTF-8
-    std::string csv = "\xEF\xBB\xBF" + summaryHeader() + (check ? codeCheckSummaryHeader() : "") + ",墙\r\n";
+    std::string csv = summaryCsvHeader(check);
     for (const auto& f : j.at("files")) {
       const std::string name = f.at("name").get<std::string>();
       Project p;
@@ -295,26 +294,14 @@ EMSCRIPTEN_KEEPALIVE const char* tervalin_summary(const char* request) {
         p = projectWallsFromJson(f.at("text").get<std::string>());
       } catch (const std::exception& e) {
         // Named as reading the file names it.
-        csv += summaryErrorRow(name, name + "：" + e.what()) + (check ? codeCheckSummaryEmpty() : "") + "," +
-               csvField("") + "\r\n";
+        appendFileErrorSummary(csv, name, name + "：" + e.what(), check);
         continue;
       }
       for (const auto& w : p.walls) {
         CalcOptions options;
         options.barTable = barTable();
         options.codeCheck = check;
-        const CalcResult r = calculate(w.inputs, options);
-        const std::string wall = "," + csvField(w.name) + "\r\n";
-        if (!r.ok()) {
-          csv += summaryErrorRow(name, r.error->message) + (check ? codeCheckSummaryEmpty() : "") + wall;
-          continue;
-        }
-        const auto rows = summaryRows(name, r.model, r.figures);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-          csv += rows[i];
-          if (check && r.check) csv += codeCheckSummaryCells(r.check->storeys.at(i));
-          csv += wall;
-        }
+        appendWallSummary(csv, name, w.name, calculate(w.inputs, options), check);
       }
     }
     return json{{"ok", true}, {"csv", csv}};
