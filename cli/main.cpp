@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/code_check_run.h"
+#include "app/printed_report.h"
 #include "app/result_json.h"
 #include "app/summary_csv.h"
 #include "base/calc_error.h"
@@ -23,7 +24,6 @@
 #include "cli/cli_common.h"
 #include "cli/exports.h"
 #include "design/rebar.h"
-#include "report/code_check_report.h"
 #include "runsap/exchange_lock.h"
 #include "runsap/tform400.h"
 
@@ -129,25 +129,10 @@ int solve(const std::vector<std::string>& args) {
 }
 
 void printReport(const CalcResult& r, bool check) {
-  for (const auto& l : r.report)
-    std::cout << l << "\n";
-  if (r.ok() && r.barsWritten) {
-    std::cout << "配筋回填:\n";
-    for (std::size_t i = 0; i < 4; ++i)
-      std::cout << r.inputs.*kOuterBarEdits[i] << "\n";
-    for (std::size_t i = 0; i < 4; ++i)
-      std::cout << r.inputs.*kInnerBarEdits[i] << "\n";
-  }
-  if (check && r.ok() && r.check) {
-    if (r.barsWritten) std::cout << "\n";
-    for (const auto& l : codeCheckLines(*r.check, r.model))
-      std::cout << l << "\n";
-  } else if (check && r.ok() && r.checkError) {
-    // A check input the file holds wrongly: said where the check would stand, and on standard error.
-    if (r.barsWritten) std::cout << "\n";
-    std::cout << "现行规范校核未进行：" << r.checkError->message << "\n";
+  std::cout << printedReport(r, check);
+  // A check input the file holds wrongly: said where the check would stand, and on standard error.
+  if (check && r.ok() && !r.check && r.checkError)
     std::cerr << "warning: 现行规范校核未进行：" << r.checkError->message << "\n";
-  }
 }
 
 // What the solver said on the way, then the error with the advice after a singular frame.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/calculate.h"
+#include "app/printed_report.h"
 #include "app/project_walls.h"
 #include "app/result_json.h"
 #include "app/summary_csv.h"
@@ -73,27 +74,6 @@ WindowInputs inputsFromJson(const json& j) {
 }
 
 json failureJson(const CalcFailure& f) { return {{"message", f.message}, {"field", f.field}, {"advice", f.advice}}; }
-
-// The report as `tervalin-cli calc FILE [--check]` prints it on standard output.
-std::string reportText(const CalcResult& r, bool check) {
-  std::string out;
-  for (const auto& l : r.report)
-    out += l + "\n";
-  if (r.ok() && r.barsWritten) {
-    out += "配筋回填:\n";
-    for (auto member : kBarEdits)
-      out += r.inputs.*member + "\n";
-  }
-  if (check && r.ok() && r.check) {
-    if (r.barsWritten) out += "\n";
-    for (const auto& l : codeCheckLines(*r.check, r.model))
-      out += l + "\n";
-  } else if (check && r.ok() && r.checkError) {
-    if (r.barsWritten) out += "\n";
-    out += "现行规范校核未进行：" + r.checkError->message + "\n";
-  }
-  return out;
-}
 
 std::string diagramSvg(const CalcResult& r, Diagram which) {
   SvgCanvas c(exportedDiagramWidth(which), kDiagramHeight);
@@ -213,7 +193,7 @@ EMSCRIPTEN_KEEPALIVE const char* tervalin_run(const char* request) {
     for (std::size_t i = 0; i < results.size(); ++i) {
       const bool many = results.size() > 1;
       if (many) report += "=== 墙 " + p.walls[i].name + " ===\n";
-      report += reportText(results[i], check);
+      report += printedReport(results[i], check);
       if (many) report += "\n";
       ok = ok && results[i].ok();
       walls.emplace_back(p.walls[i].name, &results[i]);
