@@ -237,8 +237,8 @@ public:
   const LiteJson* member(std::string_view key) const {
     // Asked in the order the file is written in: the search starts after the last key found.
     const std::size_t n = keys_.size();
-    for (std::size_t step = 0; step < n; ++step) {
-      const std::size_t k = (hint_ + step) % n;
+    for (std::size_t step = 0, k = hint_; step < n; ++step, ++k) {
+      if (k >= n) k = 0;
       if (keys_[k] == key) {
         hint_ = k + 1;
         return &items_[k];

@@ -1,6 +1,9 @@
 #include "app/project_walls.h"
 
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <string_view>
 
 #include "app/project_file.h"
 #include "app/project_json.h"
@@ -27,11 +30,18 @@ constexpr const char* kTitleKeys[] = {"title_project", "title_member",   "title_
 
 std::string wallPrefix(const std::string& name) { return "墙 " + name + "："; }
 
+// Whether `key` stands quoted in the text: a file of thousands read in a batch is scanned by
+// jumps, not character by character.
+bool mentions(const std::string& text, std::string_view key) {
+  return std::search(text.begin(), text.end(), std::boyer_moore_horspool_searcher(key.begin(), key.end())) !=
+         text.end();
+}
+
 // A one-wall file names its wall only when it is not the first default name, so that files
 // written before walls had names are written back byte for byte.
 Project oneWallFile(const std::string& text) {
   ProjectWall wall{defaultWallName(0), projectFromJson(text)};
-  if (text.find("\"name\"") != std::string::npos) {
+  if (mentions(text, "\"name\"")) {
     const ReadJson j = parseProjectText(text);
     if (const auto it = j.find("name"); it != j.end()) {
       if (!it->is_string() || it->get<std::string>().empty()) bad("name", "应为非空的墙名");
@@ -66,7 +76,7 @@ void checkWallNames(const Project& project) {
 
 Project projectWallsFromJson(const std::string& text) {
   // Most files hold one wall: they go straight to the one-wall reader.
-  if (text.find("\"walls\"") == std::string::npos) return oneWallFile(text);
+  if (!mentions(text, "\"walls\"")) return oneWallFile(text);
   const ReadJson j = parseProjectText(text);
   if (!j.is_object()) throw CalcError("项目文件格式错误：顶层应为对象");
   if (!j.contains("walls")) return oneWallFile(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -29,9 +30,14 @@ inline std::optional<std::uint64_t> scaledWhole(double v, int p, Halves halves) 
     mantissa |= std::uint64_t{1} << 52;
     e = biased - 1075;
   }
-  ExactU128 ten = 1;
-  for (int i = 0; i < (p < 0 ? -p : p); ++i)
-    ten *= 10;
+  static constexpr auto kTens = [] {
+    std::array<ExactU128, 20> t{};
+    t[0] = 1;
+    for (std::size_t i = 1; i < t.size(); ++i)
+      t[i] = t[i - 1] * 10;
+    return t;
+  }();
+  const ExactU128 ten = kTens[static_cast<std::size_t>(p < 0 ? -p : p)];
   ExactU128 num = mantissa, den = 1;
   if (p >= 0)
     num *= ten; // below 2^53 × 10^19 < 2^117
