@@ -1,9 +1,9 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 // Decimal digits of a double straight from its exact binary value: the 53-bit mantissa times or
@@ -22,7 +22,8 @@ inline std::optional<std::uint64_t> scaledWhole(double v, int p, Halves halves) 
   if (v == 0) return 0;
   if (p > 19 || p < -19) return std::nullopt;
   // v = mantissa × 2^e exactly, from the bits (a subnormal has no hidden bit).
-  const auto bits = std::bit_cast<std::uint64_t>(v);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits); // std::bit_cast is missing from the WebAssembly toolchain's library
   const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
   int e = -1074;
