@@ -1,7 +1,6 @@
 #include "app/project_walls.h"
 
-#include <algorithm>
-#include <functional>
+#include <array>
 #include <set>
 #include <string_view>
 
@@ -33,8 +32,18 @@ std::string wallPrefix(const std::string& name) { return "墙 " + name + "："; 
 // Whether `key` stands quoted in the text: a file of thousands read in a batch is scanned by
 // jumps, not character by character.
 bool mentions(const std::string& text, std::string_view key) {
-  return std::search(text.begin(), text.end(), std::boyer_moore_horspool_searcher(key.begin(), key.end())) !=
-         text.end();
+  // Horspool: each miss moves on by how far the window's last character stands from the key's end.
+  const std::size_t m = key.size();
+  if (m == 0 || text.size() < m) return m == 0;
+  std::array<std::size_t, 256> shift;
+  shift.fill(m);
+  for (std::size_t i = 0; i + 1 < m; ++i)
+    shift[static_cast<unsigned char>(key[i])] = m - 1 - i;
+  for (std::size_t at = 0; at + m <= text.size();) {
+    if (std::string_view(text).substr(at, m) == key) return true;
+    at += shift[static_cast<unsigned char>(text[at + m - 1])];
+  }
+  return false;
 }
 
 // A one-wall file names its wall only when it is not the first default name, so that files
