@@ -94,9 +94,15 @@ void checkGround(const DesignModel& m) {
 
 } // namespace
 
-double readEditNumber(const std::string& text, const std::string& label, const std::string& control) {
+namespace {
+
+enum class NumberText { Read, NotANumber, OutOfRange };
+
+// The number of an edit's text into `v`, or why there is none; no message is made, so a wall's
+// forty edits read without building a label for each.
+NumberText parseEditNumber(const std::string& text, double& v) {
   const char* dp = std::localeconv()->decimal_point;
-  const std::string sep = dp && *dp ? dp : ".";
+  const std::string_view sep = dp && *dp ? dp : ".";
   std::size_t b = 0, e = text.size();
   while (b < e && (text[b] == ' ' || text[b] == '\t'))
     ++b;
@@ -104,6 +110,7 @@ double readEditNumber(const std::string& text, const std::string& label, const s
     --e;
   // Rebuild the number in the C form: sign, digits, '.', digits, exponent.
   std::string c;
+  c.reserve(e - b + 1);
   std::size_t i = b;
   if (i < e && (text[i] == '+' || text[i] == '-')) {
     if (text[i] == '-') c += '-';
@@ -121,7 +128,7 @@ double readEditNumber(const std::string& text, const std::string& label, const s
   }
   while (i < e && isDigit(text[i]))
     c += text[i++], ++digits;
-  if (digits == 0) notANumber(text, label, control);
+  if (digits == 0) return NumberText::NotANumber;
   if (i < e && (text[i] == 'e' || text[i] == 'E')) {
     c += 'e';
     ++i;
@@ -129,20 +136,34 @@ double readEditNumber(const std::string& text, const std::string& label, const s
     std::size_t expDigits = 0;
     while (i < e && isDigit(text[i]))
       c += text[i++], ++expDigits;
-    if (expDigits == 0) notANumber(text, label, control);
+    if (expDigits == 0) return NumberText::NotANumber;
   }
-  if (i != e) notANumber(text, label, control);
-  double v = 0;
+  if (i != e) return NumberText::NotANumber;
   auto [ptr, ec] = floatFromChars(c.data(), c.data() + c.size(), v);
-  if (ec != std::errc() || ptr != c.data() + c.size() || !std::isfinite(v)) {
-    throw CalcError(label + "：\"" + text + "\" 超出数值范围", control);
+  if (ec != std::errc() || ptr != c.data() + c.size() || !std::isfinite(v)) return NumberText::OutOfRange;
+  return NumberText::Read;
+}
+
+} // namespace
+
+double readEditNumber(const std::string& text, const std::string& label, const std::string& control) {
+  double v = 0;
+  switch (parseEditNumber(text, v)) {
+  case NumberText::Read:
+    return v;
+  case NumberText::NotANumber:
+    notANumber(text, label, control);
+  case NumberText::OutOfRange:
+    break;
   }
-  return v;
+  throw CalcError(label + "：\"" + text + "\" 超出数值范围", control);
 }
 
 void INPUT(const WindowInputs& in, DesignModel& m, std::vector<std::string>* warnings) {
   auto num = [&in](std::string WindowInputs::*member) {
-    return readEditNumber(in.*member, editLabel(member), editName(member));
+    double v = 0;
+    if (parseEditNumber(in.*member, v) == NumberText::Read) return v;
+    return readEditNumber(in.*member, editLabel(member), editName(member)); // its message
   };
   auto warn = [warnings](std::string WindowInputs::*member, const std::string& what) {
     if (warnings != nullptr) warnings->push_back(std::string(editLabel(member)) + "：" + what);

@@ -35,13 +35,15 @@ bool mentions(const std::string& text, std::string_view key) {
   // Horspool: each miss moves on by how far the window's last character stands from the key's end.
   const std::size_t m = key.size();
   if (m == 0 || text.size() < m) return m == 0;
-  std::array<std::size_t, 256> shift;
-  shift.fill(m);
+  std::array<unsigned char, 256> shift; // keys are short
+  shift.fill(static_cast<unsigned char>(m));
   for (std::size_t i = 0; i + 1 < m; ++i)
-    shift[static_cast<unsigned char>(key[i])] = m - 1 - i;
+    shift[static_cast<unsigned char>(key[i])] = static_cast<unsigned char>(m - 1 - i);
+  const char last = key[m - 1];
   for (std::size_t at = 0; at + m <= text.size();) {
-    if (std::string_view(text).substr(at, m) == key) return true;
-    at += shift[static_cast<unsigned char>(text[at + m - 1])];
+    const char c = text[at + m - 1];
+    if (c == last && text.compare(at, m - 1, key.data(), m - 1) == 0) return true;
+    at += shift[static_cast<unsigned char>(c)];
   }
   return false;
 }
