@@ -26,7 +26,8 @@ done
 measure=()
 [ -x /usr/bin/time ] && measure=(/usr/bin/time -f "peak resident size %M kB" -o "$dir/rss")
 start=$(date +%s.%N)
-"${measure[@]}" "$cli" calc "$dir"/wall-*.twall --bars "$src/data/rebar_data.dat" --summary "$dir/summary.csv" -j "$jobs"
+"${measure[@]}" "$cli" calc "$dir"/wall-*.twall --bars "$src/data/rebar_data.dat" --summary "$dir/summary.csv" -j "$jobs" \
+  2> "$dir/warnings" # the clamped groundwater depths of the variants; reports are not printed
 end=$(date +%s.%N)
 [ -f "$dir/rss" ] && cat "$dir/rss"
 rows=$(($(wc -l < "$dir/summary.csv") - 1))
