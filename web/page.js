@@ -44,12 +44,23 @@
   const diagrams = {load: null, moment: null};
   let resultDoc = null;  // the --json document of the results on show
 
+  // A request goes to the core through its heap: ccall would copy a text argument onto the
+  // stack (5 MB), and the summary of a thousand files or a large file opened would overrun it.
+  function callCore(name, text) {
+    const size = core.lengthBytesUTF8(text) + 1;
+    const at = core._malloc(size);
+    try {
+      core.stringToUTF8(text, at, size);
+      return core.ccall(name, 'string', ['number'], [at]);
+    } finally {
+      core._free(at);
+    }
+  }
   function call(name, request) {
-    const text = request === undefined ? core.ccall(name, 'string', [], []) :
-                                         core.ccall(name, 'string', ['string'], [JSON.stringify(request)]);
+    const text = request === undefined ? core.ccall(name, 'string', [], []) : callCore(name, JSON.stringify(request));
     return JSON.parse(text);
   }
-  const callText = (name, text) => JSON.parse(core.ccall(name, 'string', ['string'], [text]));
+  const callText = (name, text) => JSON.parse(callCore(name, text));
 
   // ---- the fields -------------------------------------------------------------------------
   function el(tag, props = {}, children = []) {
@@ -291,8 +302,13 @@
 
   // ---- 墙厚比选, in a worker of its own: the page stays live, 取消 ends the worker -----------
   const study = {worker: null, rows: [], storeys: 0, sort: null, chosen: -1, shown: 300};
-  const workerSource = `self.onmessage = (e) => createTervalin().then((m) => postMessage({ done:
-    JSON.parse(m.ccall('tervalin_study', 'string', ['string'], [JSON.stringify(e.data)])) }));`;
+  const workerSource = `self.onmessage = (e) => createTervalin().then((m) => {
+    const text = JSON.stringify(e.data), size = m.lengthBytesUTF8(text) + 1, at = m._malloc(size);
+    m.stringToUTF8(text, at, size);
+    const done = JSON.parse(m.ccall('tervalin_study', 'string', ['number'], [at]));
+    m._free(at);
+    postMessage({ done });
+  });`;
   function studyMessage(text, error = false) {
     $('studyMessage').textContent = text;
     $('studyMessage').className = error ? 'error' : '';

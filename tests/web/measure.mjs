@@ -1,10 +1,11 @@
 // Figures of the page for docs/web.md, and its screenshots; no test (speed is no pass or fail).
 //   node measure.mjs WEB_DIR SOURCE_DIR [SHOT_DIR]
 // Prints the size of tervalin.html, the time from opening to ready, one calculation of the
-// default wall in memory, and the per-storey thickness study 250:600:10 in the page's worker.
+// default wall in memory, a batch of 1000 walls through the summary, and the per-storey
+// thickness study 250:600:10 in the page's worker.
 // With SHOT_DIR, writes web-page.png (1366×768), web-page-150.png (the same screen at 150 %) and
 // web-page-1920.png (1920×1080) after a calculation, and web-study.png.
-import { mkdtempSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -63,6 +64,29 @@ try {
     return times.sort((a, b) => a - b)[10];
   });
   console.log(`a press of 计算 (calculation, check, report, diagrams, JSON): ${press.toFixed(2)} ms (median of 20)`);
+
+  // A batch in the page: the variants bench/batch_throughput.sh makes, through the summary CSV
+  // (which always carries the current-code check).
+  const defaults = readFileSync(join(src, 'examples', 'defaults.twall'), 'utf8');
+  const files = [];
+  for (let i = 0; i < 1000; ++i) {
+    const text = defaults.replace('"storeys": 4', `"storeys": ${1 + (i % 4)}`)
+      .replace('"z2_mm": "8000"', `"z2_mm": "${2000 + ((i * 37) % 14000)}"`)
+      .replaceAll('"t_mm": "400"', `"t_mm": "${300 + (i % 5) * 50}"`)
+      .replace('"pl": "8"', `"pl": "${5 + (i % 11)}"`);
+    files.push({ name: `wall-${i}.twall`, text });
+  }
+  const batch = await page.evaluate((f) => {
+    const times = [];
+    for (let k = 0; k < 3; ++k) {
+      const t0 = performance.now();
+      tervalin.summary(f);
+      times.push(performance.now() - t0);
+    }
+    return times.sort((a, b) => a - b)[1];
+  }, files);
+  console.log(`batch of 1000 walls through the summary, with the check: ${(batch / 1000).toFixed(2)} s, ` +
+    `${(1000 / (batch / 1000)).toFixed(0)} walls/s (median of 3)`);
 
   await page.click('#study');
   await page.evaluate(() => {

@@ -141,6 +141,16 @@ try {
     return firstDifference('JSON', readFileSync(join(scratch, 'broken.json'), 'utf8'), p.json);
   });
 
+  await check('a summary of 1500 files (a request of 3 MB) and a 6 MB file opened: the answers, no crash', async () => {
+    const text = readFileSync(join(src, 'examples', 'defaults.twall'), 'utf8');
+    const files = Array.from({ length: 1500 }, (_, i) => ({ name: `w${i}.twall`, text }));
+    const csv = await page.evaluate((f) => tervalin.summary(f), files);
+    const rows = csv.split('\r\n').length - 2; // the header, and nothing after the last row
+    if (rows !== 1500 * 4) return `the summary has ${rows} rows, not ${1500 * 4}`;
+    const opened = await page.evaluate((t) => tervalin.open(t, 'big.twall'), ' '.repeat(6 << 20) + text);
+    return opened ? '' : 'the large file was not opened';
+  });
+
   // The window's way: the defaults in the fields, a press of 计算.
   await page.evaluate(() => tervalin.open(JSON.stringify({ format: 'tervalin-wall', version: 1 }), ''));
   const defaults = native(['calc', '--bars', bars]).stdout;
