@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "base/float_chars.h"
 
@@ -31,14 +32,23 @@ std::string wOf(const FaceFigures& f) { return f.crack == FaceFigures::Crack::Do
 
 } // namespace
 
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string q = "\"";
-  for (char c : text) {
-    if (c == '"') q += '"';
-    q += c;
+void appendCsvField(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += text;
+    return;
   }
-  return q + "\"";
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+std::string csvField(std::string_view text) {
+  std::string q;
+  appendCsvField(q, text);
+  return q;
 }
 
 std::vector<std::string> summaryHeaderCells() {
@@ -83,9 +93,9 @@ std::vector<std::string> summaryRows(const std::string& file, const DesignModel&
     std::string row;
     for (std::size_t i = 0; i < cells.size(); ++i) {
       if (i) row += ',';
-      row += csvField(cells[i]);
+      appendCsvField(row, cells[i]);
     }
-    rows.push_back(row);
+    rows.push_back(std::move(row));
   }
   return rows;
 }

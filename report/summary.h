@@ -27,6 +27,7 @@ std::string summaryErrorRow(const std::string& file, const std::string& message)
 
 // A CSV field, quoted when it holds a comma, a quote or a line break.
 std::string csvField(std::string_view text);
+void appendCsvField(std::string& out, std::string_view text);
 
 // Current-code columns after the existing ones: the verdict of each face and of the shear ("ok", or
 // "★★★" with what fails) and the storey's governing ratio (demand / capacity). Each starts with
