@@ -1,5 +1,7 @@
 #include "app/project_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -324,7 +326,7 @@ private:
       while (true) {
         if (object) {
           std::string_view key;
-          if (!string(t, i, key) || member(key) != nullptr) return false;
+          if (!string(t, i, key) || seenBefore(key)) return false;
           keys_.push_back(key);
           skipSpace(t, i);
           if (i >= t.size() || t[i] != ':') return false;
@@ -377,7 +379,18 @@ private:
     return true;
   }
 
+  // Whether an object already has `key`: keys are looked for among the earlier ones only when a
+  // 64-bit sieve of their lengths and end characters says they might be there.
+  bool seenBefore(std::string_view key) {
+    const auto bit =
+        std::uint64_t{1} << ((key.size() * 7 + (key.empty() ? 0u : static_cast<unsigned char>(key.back()))) % 64);
+    const bool maybe = (sieve_ & bit) != 0;
+    sieve_ |= bit;
+    return maybe && std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+  }
+
   Kind kind_ = Kind::Null;
+  std::uint64_t sieve_ = 0;
   long long integer_ = 0;
   std::string_view text_;
   std::vector<std::string_view> keys_;
