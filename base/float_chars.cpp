@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/exact_decimal.h"
+#include "base/scaled_decimal.h"
 
 namespace {
 
@@ -433,6 +435,17 @@ std::from_chars_result floatFromChars(const char* first, const char* last, doubl
     return {end, std::errc()};
   }
 #endif
+
+  // Up to 19 digits scaled in integers, unless those leave the rounding undecided.
+  if (n <= 19 && E >= -400 && E <= 400) {
+    std::uint64_t D = 0;
+    for (std::size_t i = lead; i < stop; ++i)
+      D = D * 10 + static_cast<std::uint64_t>(digitAt(i) - '0');
+    if (const std::optional<double> d = scaledDecimalToDouble(D, static_cast<int>(E))) {
+      v = negative ? -*d : *d;
+      return {end, std::errc()};
+    }
+  }
 
   // value in [10^(n-1+E), 10^(n+E)): past the largest double, or below half the least one.
   if (static_cast<std::int64_t>(n) - 1 + E > 308 || static_cast<std::int64_t>(n) + E < -324)

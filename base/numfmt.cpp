@@ -1,15 +1,18 @@
 #include "base/numfmt.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 
 #include "base/calc_error.h"
 #include "base/exact_decimal.h"
 #include "base/float_chars.h"
+#include "base/scaled_decimal.h"
 
 std::string fmtD(long long v) { return std::to_string(v); }
 
@@ -77,16 +80,37 @@ EDigits eDigits(double v, int significant) {
   // The exact value scaled to n digits in integers, the decimal exponent estimated from the
   // binary one and corrected when that estimate is one off; the general conversion where that
   // cannot work.
-  if (n <= 17) {
-    std::uint64_t low = 1;
-    for (std::size_t i = 1; i < n; ++i)
-      low *= 10;
-    const std::uint64_t high = low * 10;
-    int e2 = 0;
-    std::frexp(v, &e2); // 2^(e2-1) <= |v| < 2^e2
-    int k = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+  if (n <= 17 && n >= 1) {
+    static constexpr std::uint64_t kTens[] = {1,
+                                              10,
+                                              100,
+                                              1000,
+                                              10000,
+                                              100000,
+                                              1000000,
+                                              10000000,
+                                              100000000,
+                                              1000000000,
+                                              10000000000,
+                                              100000000000,
+                                              1000000000000,
+                                              10000000000000,
+                                              100000000000000,
+                                              1000000000000000,
+                                              10000000000000000,
+                                              100000000000000000};
+    const std::uint64_t low = kTens[n - 1];
+    const std::uint64_t high = kTens[n];
+    // 2^(e2-1) <= |v| < 2^e2; floor(x log10 2) = (x · 78913) >> 18 for |x| < 1300.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const auto field = static_cast<int>((bits >> 52) & 0x7FF);
+    const int e2 = field != 0 ? field - 1022 : -1022 - std::countl_zero(bits << 12);
+    int k = ((e2 - 1) * 78913) >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
-      const std::optional<std::uint64_t> whole = scaledHalfUp(v, static_cast<int>(n) - 1 - k);
+      const int p = static_cast<int>(n) - 1 - k;
+      std::optional<std::uint64_t> whole = scaledHalfUpOf(v, p);
+      if (!whole) whole = scaledHalfUp(v, p);
       if (!whole) break;
       if (*whole > high) {
         ++k;
@@ -172,7 +196,8 @@ std::optional<double> roundE(double v, int significant) {
   const EDigits d = eDigits(v, significant);
   if (d.whole == 0) return 0.0; // the text reads back unsigned
   // whole × 10^e with both factors exact doubles is one correctly rounded operation, as the
-  // reader's conversion of the text is; other exponents go through the text.
+  // reader's conversion of the text is; other exponents are scaled in integers, and only what
+  // those leave undecided goes through the text.
   static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const int e = d.exp10 - (significant - 1);
@@ -181,6 +206,7 @@ std::optional<double> roundE(double v, int significant) {
     const double x = e >= 0 ? w * kTens[e] : w / kTens[-e];
     return d.neg ? -x : x;
   }
+  if (const std::optional<double> x = scaledDecimalToDouble(d.whole, e)) return d.neg ? -*x : *x;
   char text[64];
   const std::size_t len = printE(d, significant, text);
   double x = 0;

@@ -186,6 +186,11 @@ TEST(FloatChars, ReadsWhatTheNativeLibraryReads) {
         digits.pop_back();
       if (!same(digits + exponent) || !same(digits + "1" + exponent)) return;
       if (digits.size() > 3 && !same(digits.substr(0, digits.size() - 1) + exponent)) return;
+      // The point to 18 and 19 digits, a hair above or below it: what integer scaling must settle.
+      for (int precision : {17, 18})
+        if (!same(std::string(buf,
+                              std::to_chars(buf, buf + sizeof buf, mid, std::chars_format::scientific, precision).ptr)))
+          return;
     }
   }
   // Words, signs, stray characters and edges of the range.

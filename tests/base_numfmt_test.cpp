@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -116,9 +117,13 @@ TEST(ExchangeNumbers, InMemoryNumbersAreTheirTextsReadBack) {
     std::memcpy(&v, &bits, sizeof v);
     if (std::isfinite(v)) values.push_back(v);
   }
-  std::uniform_real_distribution<double> anyMag(-30, 30), wallMag(-16, 12), unit(0, 1);
+  std::uniform_real_distribution<double> anyMag(-30, 30), wallMag(-16, 12), unit(0, 1), farMag(-322, 308);
   for (int i = 0; i < 300000; ++i)
     values.push_back(std::pow(10.0, anyMag(rng)) * (i % 2 ? 1 : -1));
+  // Round-off end forces and the ends of the range, where the powers of ten no longer fit in
+  // 128 bits.
+  for (int i = 0; i < 200000; ++i)
+    values.push_back(std::pow(10.0, farMag(rng)) * (i % 2 ? 1 : -1));
   for (int i = 0; i < 300000; ++i)
     values.push_back(std::pow(10.0, wallMag(rng)) * (i % 2 ? 1 : -1));
   // Products and quotients as the wall makes them: fractions of a storey, T³/12 strips.
@@ -130,7 +135,7 @@ TEST(ExchangeNumbers, InMemoryNumbersAreTheirTextsReadBack) {
   std::vector<double> halves;
   for (int sig : {5, 6}) {
     const auto low = static_cast<std::int64_t>(std::pow(10.0, sig)); // n + 1 digits: [10^n, 10^(n+1))
-    for (int j = -(sig + 3); j <= 8; ++j) {
+    for (int j = -(sig + 3); j <= 12; ++j) {
       std::int64_t five = 1;
       for (int i = 0; i < std::max(1, -j); ++i)
         five *= 5;
@@ -169,6 +174,10 @@ TEST(ExchangeNumbers, InMemoryNumbersAreTheirTextsReadBack) {
       }
       ASSERT_TRUE(got) << text;
       ASSERT_EQ(std::memcmp(&*got, &want, sizeof want), 0) << text << " " << std::hexfloat << v << " " << *got;
+      // The reader shares the integer scaling with roundE: the native library's reading as well.
+      double native = 0;
+      std::from_chars(text.data(), text.data() + text.size(), native);
+      ASSERT_EQ(std::memcmp(&native, &want, sizeof want), 0) << text;
       ASSERT_EQ(fmtE(*got, sig), text) << std::hexfloat << v;
     }
   }
