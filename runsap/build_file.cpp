@@ -72,7 +72,7 @@ void frameOf(const DesignModel& model, FrameModel& frame) {
 
 void BUILD_FILE(const DesignModel& model, Exchange& exchange) {
   checkModel(model, true);
-  FrameModel frame;
+  FrameModel& frame = exchange.modelDraft();
   frameOf(model, frame);
   // One load line per linear segment: a storey with the water level inside it has two, meeting
   // at AW. Fractions of H from the storey top are fractions of the member from node I.
@@ -89,7 +89,7 @@ void BUILD_FILE(const DesignModel& model, Exchange& exchange) {
 
 void BUILD_FILE(const DesignModel& model, const StoreyLoads& storeyLoads, Exchange& exchange) {
   checkModel(model, false);
-  FrameModel frame;
+  FrameModel& frame = exchange.modelDraft();
   frameOf(model, frame);
   for (int k = 1; k <= model.NSTORY; ++k) {
     for (const LoadSegment& g : storeyLoads[static_cast<std::size_t>(k)])

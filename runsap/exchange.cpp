@@ -8,27 +8,53 @@ namespace {
 std::string e5(double v) { return fmtE(v, 5); }
 
 // Every real of the model rounded as its text reads back, into `out` (its storage reused);
-// false when one would not read back.
-bool roundModel(const FrameModel& m, FrameModel& out) {
+// false when one would not read back. From pass to pass and wall to wall most of a frame stays
+// as it was: a real equal to the one in the same place of the last model rounded takes that
+// one's rounding (equal numbers, ±0 too, round alike). `now` receives this model's reals and
+// roundings in that order, `before` holds the last model's.
+bool roundModel(const FrameModel& m, const RoundedReals& before, RoundedReals& now, FrameModel& out) {
   bool ok = true;
-  auto r = [&ok](double v) {
-    const std::optional<double> x = roundE(v, 5);
-    ok = ok && x.has_value();
-    return x.value_or(0.0);
+  now.raw.clear();
+  now.rounded.clear();
+  auto r = [&](double v) {
+    const std::size_t k = now.raw.size();
+    double x = 0;
+    if (k < before.raw.size() && before.raw[k] == v) {
+      x = before.rounded[k];
+    } else {
+      const std::optional<double> e = roundE(v, 5);
+      ok = ok && e.has_value();
+      x = e.value_or(0.0);
+    }
+    now.raw.push_back(v);
+    now.rounded.push_back(x);
+    return x;
   };
   out.nodes.resize(m.nodes.size());
-  for (std::size_t k = 0; k < m.nodes.size(); ++k)
-    out.nodes[k] = {r(m.nodes[k].x), r(m.nodes[k].y)};
+  for (std::size_t k = 0; k < m.nodes.size(); ++k) {
+    out.nodes[k].x = r(m.nodes[k].x);
+    out.nodes[k].y = r(m.nodes[k].y);
+  }
   out.supports = m.supports;
   out.members.resize(m.members.size());
   for (std::size_t k = 0; k < m.members.size(); ++k) {
     const FrameModel::Member& f = m.members[k];
-    out.members[k] = {f.i, f.j, r(f.e), r(f.ix), r(f.a)};
+    FrameModel::Member& g = out.members[k];
+    g.i = f.i;
+    g.j = f.j;
+    g.e = r(f.e);
+    g.ix = r(f.ix);
+    g.a = r(f.a);
   }
   out.loads.resize(m.loads.size());
   for (std::size_t k = 0; k < m.loads.size(); ++k) {
     const FrameModel::Load& q = m.loads[k];
-    out.loads[k] = {q.member, r(q.p1), r(q.p2), r(q.l1), r(q.l2)};
+    FrameModel::Load& g = out.loads[k];
+    g.member = q.member;
+    g.p1 = r(q.p1);
+    g.p2 = r(q.p2);
+    g.l1 = r(q.l1);
+    g.l2 = r(q.l2);
   }
   return ok;
 }
@@ -97,8 +123,9 @@ void Exchange::putModel(std::vector<std::string> lines) {
 }
 
 void Exchange::putModel(const FrameModel& model) {
-  if (!dir_ && roundModel(model, modelScratch_)) {
+  if (!dir_ && roundModel(model, realsBefore_, realsNow_, modelScratch_)) {
     std::swap(modelValues_, modelScratch_);
+    std::swap(realsBefore_, realsNow_);
     modelNumbers_ = true;
     modelText_ = false;
     return;

@@ -41,6 +41,12 @@ struct FrameModel {
   std::vector<Load> loads;
 };
 
+// A model's reals in the order input.txt writes them, and each as its text reads back.
+struct RoundedReals {
+  std::vector<double> raw;
+  std::vector<double> rounded;
+};
+
 // End forces of one member, entries 1..6 as a line of output.txt gives them.
 using EndForces = std::array<double, 7>;
 
@@ -74,6 +80,9 @@ public:
   void putResult(const std::vector<EndForces>& forces);
   const std::vector<std::string>& result();
 
+  // A frame model to fill and put, its storage kept from model to model.
+  FrameModel& modelDraft() { return draft_; }
+
   // The numbers in memory, as their texts read back; none when the exchange holds a text (files,
   // a text put, or a number whose text would not read back, which the text readers report).
   const FrameModel* modelValues() const { return modelNumbers_ ? &modelValues_ : nullptr; }
@@ -86,6 +95,9 @@ private:
   // The numbers, when they are the exchange's content; kept between puts for their storage.
   FrameModel modelValues_;
   FrameModel modelScratch_;
+  RoundedReals realsBefore_; // the reals of modelValues_ before and after rounding
+  RoundedReals realsNow_;
+  FrameModel draft_;
   std::vector<EndForces> resultValues_;
   std::vector<EndForces> resultScratch_;
   bool modelNumbers_ = false;
