@@ -1,6 +1,7 @@
 // Member loads as work-equivalent nodal loads (cubic beam shape functions) and the global
 // load vector.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "base/calc_error.h"
@@ -69,9 +70,17 @@ void TForm400::CALC_FRAME_LOAD() {
     TFRAME& m = FRAMES[static_cast<std::size_t>(q.I)];
     const double L = m.LE;
     FRAME_ROTATE_MATRIX(m);
-    const double theta = q.ANG * kDegToRad;
-    const double ms = -std::sin(theta);
-    const double mc = -std::cos(theta);
+    // Every load of a wall has the same angle: its sine and cosine once (a finite angle raises no
+    // flag in them, so reusing them hides none).
+    if (!sinCosKnown_ || std::memcmp(&sinCosAngle_, &q.ANG, sizeof q.ANG) != 0) {
+      const double theta = q.ANG * kDegToRad;
+      minusSin_ = -std::sin(theta);
+      minusCos_ = -std::cos(theta);
+      sinCosAngle_ = q.ANG;
+      sinCosKnown_ = std::isfinite(q.ANG);
+    }
+    const double ms = minusSin_;
+    const double mc = minusCos_;
     Vec6 F{};
     switch (q.FTYPE) {
     case 4:

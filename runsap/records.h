@@ -23,6 +23,9 @@ public:
 
   double* operator[](std::size_t r) { return data_.data() + r * cols_; }
   const double* operator[](std::size_t r) const { return data_.data() + r * cols_; }
+  // Every entry, row after row.
+  const std::vector<double>& entries() const { return data_; }
+  std::vector<double>& entries() { return data_; }
 
 private:
   std::size_t rows_ = 0;

@@ -16,15 +16,20 @@ TForm400::TForm400(Exchange exchange, MessageFn showMessage)
 // Every arithmetic step runs under the floating-point flags: a division by zero, an overflow or
 // an invalid operation stops the run before anything is written.
 void TForm400::RUN_SAP() {
+  static const std::string kSystem = "形成方程组", kMatrix = "形成总刚度矩阵", kMemberLoads = "计算杆件荷载",
+                           kLoadVector = "形成荷载向量", kSolve = "求解总体方程", kEndForces = "计算杆端位移与内力",
+                           kFinalForces = "计算杆端最终内力";
   INPUT_FILE();
   requireMembers();
-  guardedStage("形成方程组", [this] { SET_SYSTEM(); });
-  guardedStage("形成总刚度矩阵", [this] { FORM_GLOBAL_MATRIX(); });
-  guardedStage("计算杆件荷载", [this] { CALC_FRAME_LOAD(); });
-  guardedStage("形成荷载向量", [this] { FORM_FORCE_ARRAY(); });
-  guardedStage("求解总体方程", [this] { SOLVE_GLOBAL_SYS(); });
-  guardedStage("计算杆端位移与内力", [this] { SOLVE_FRAME_FORCE(); });
-  guardedStage("计算杆端最终内力", [this] { CALC_FRAME_SECTION_FORCE(); });
+  guardedStage(kSystem, [this] { SET_SYSTEM(); });
+  guardedStage(kMatrix, [this] { FORM_GLOBAL_MATRIX(); });
+  trustStiffness();
+  guardedStage(kMemberLoads, [this] { CALC_FRAME_LOAD(); });
+  guardedStage(kLoadVector, [this] { FORM_FORCE_ARRAY(); });
+  guardedStage(kSolve, [this] { SOLVE_GLOBAL_SYS(); });
+  elimination_.trusted = true;
+  guardedStage(kEndForces, [this] { SOLVE_FRAME_FORCE(); });
+  guardedStage(kFinalForces, [this] { CALC_FRAME_SECTION_FORCE(); });
   OUTPUT_FILE();
 }
 

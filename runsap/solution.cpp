@@ -1,5 +1,6 @@
 // Solution of the supported system and the member end forces.
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -43,34 +44,55 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
   if (n > kMaxEquations) {
     throw CalcError("方程数 " + std::to_string(n) + " 超过 " + std::to_string(kMaxEquations) + "，无法求解");
   }
+  Elimination& known = elimination_;
+  const std::vector<double>& given = A.entries();
+  if (known.trusted && known.n == n && known.cols == A.cols() && known.given.size() == given.size() &&
+      std::memcmp(known.given.data(), given.data(), given.size() * sizeof(double)) == 0) {
+    std::size_t row = 0;
+    for (const Elimination::Step& step : known.steps) {
+      if (step.p != step.q) std::swap(b[step.p], b[step.q]);
+      b[step.q] *= step.inv;
+      for (; row < step.end; ++row) {
+        const auto [r, f] = known.rows[row];
+        b[r] = b[r] - b[step.q] * f;
+      }
+    }
+    A.entries() = known.inverse;
+    return;
+  }
+  known.trusted = false;
+  known.n = n;
+  known.cols = A.cols();
+  known.given = given;
+  known.steps.clear();
+  known.rows.clear();
+
   constexpr double kNoiseMargin = 16.0;
   const double relTol = kNoiseMargin * n * std::numeric_limits<double>::epsilon();
-  std::vector<double> rowMax, colMax;
-  rowColumnScales(A, n, rowMax, colMax);
+  rowColumnScales(A, n, rowMax_, colMax_);
 
   const auto size = static_cast<std::size_t>(n) + 1;
-  std::vector<int> mark(size, 0);     // times each column was the pivot column
-  std::vector<int> pivotRow(size, 0); // per step
-  std::vector<int> pivotCol(size, 0);
-  std::vector<int> origRow(size, 0); // which original row now sits at each index
+  mark_.assign(size, 0);     // times each column was the pivot column
+  pivotRow_.assign(size, 0); // per step
+  pivotCol_.assign(size, 0);
+  origRow_.assign(size, 0); // which original row now sits at each index
   for (int i = 1; i <= n; ++i)
-    origRow[i] = i;
-  std::vector<int> freeCols;
-  freeCols.reserve(size);
+    origRow_[i] = i;
+  freeCols_.reserve(size);
 
   for (int i = 1; i <= n; ++i) {
     // Full pivot search over unpivoted rows and columns; ">=" lets the last of equals win.
-    freeCols.clear();
+    freeCols_.clear();
     for (int k = 1; k <= n; ++k) {
-      if (mark[k] == 0) freeCols.push_back(k);
+      if (mark_[k] == 0) freeCols_.push_back(k);
     }
     double big = 0;
     int p = 0;
     int q = 0;
     for (int j = 1; j <= n; ++j) {
-      if (mark[j] == 1) continue;
+      if (mark_[j] == 1) continue;
       const double* a = A[j];
-      for (const int k : freeCols) {
+      for (const int k : freeCols_) {
         if (std::fabs(a[k]) >= big) {
           big = std::fabs(a[k]);
           p = j;
@@ -78,20 +100,20 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
         }
       }
     }
-    if (q != 0) ++mark[q];
+    if (q != 0) ++mark_[q];
     if (q != 0 && p != q) {
       double* rp = A[p];
       double* rq = A[q];
       for (int l = 1; l <= n; ++l)
         std::swap(rp[l], rq[l]);
       std::swap(b[p], b[q]);
-      std::swap(origRow[p], origRow[q]);
+      std::swap(origRow_[p], origRow_[q]);
     }
-    pivotRow[i] = p;
-    pivotCol[i] = q;
+    pivotRow_[i] = p;
+    pivotCol_[i] = q;
 
     const double pivot = q != 0 ? A[q][q] : 0.0;
-    const double scale = std::sqrt(rowMax[q != 0 ? origRow[q] : 0]) * std::sqrt(colMax[q]);
+    const double scale = std::sqrt(rowMax_[q != 0 ? origRow_[q] : 0]) * std::sqrt(colMax_[q]);
     if (q == 0 || !(std::fabs(pivot) > relTol * scale)) {
       if (showMessage_) showMessage_("Singular matrix.");
       throw CalcError("总刚度矩阵奇异：结构约束不足（机构或有未连接的节点），无法求解", ErrorKind::SingularFrame);
@@ -115,16 +137,19 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
       for (int l = 1; l <= n; ++l)
         ar[l] = ar[l] - rq[l] * f;
       b[r] = b[r] - b[q] * f;
+      known.rows.emplace_back(r, f);
     }
+    known.steps.push_back({p, q, inv, known.rows.size()});
   }
 
   for (int l = n; l >= 1; --l) {
-    if (pivotRow[l] == pivotCol[l]) continue;
-    const int c1 = pivotRow[l];
-    const int c2 = pivotCol[l];
+    if (pivotRow_[l] == pivotCol_[l]) continue;
+    const int c1 = pivotRow_[l];
+    const int c2 = pivotCol_[l];
     for (int r = 1; r <= n; ++r)
       std::swap(A[r][c1], A[r][c2]);
   }
+  known.inverse = A.entries();
 }
 
 void TForm400::SOLVE_GLOBAL_SYS() {
@@ -135,12 +160,12 @@ void TForm400::SOLVE_GLOBAL_SYS() {
       }
     }
   }
-  const std::vector<double> loads = FG;
+  loads_ = FG;
   GAUSS_JORDAN(KG, NEQ, FG);
   for (int k = 1; k <= NEQ; ++k)
     DG[k] = FG[k];
   for (int k = 1; k <= NEQ; ++k)
-    FG[k] = loads[k];
+    FG[k] = loads_[k];
 }
 
 void TForm400::CALC_LOCAL_DEFORMATION(TFRAME& FRAME) {

@@ -1,6 +1,8 @@
 // Member stiffness (local and global axes) and assembly of the supported global matrix.
 // Freedoms of node n: 3n-2 global x, 3n-1 global y, 3n rotation (counter-clockwise).
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "base/calc_error.h"
@@ -65,7 +67,66 @@ void TForm400::FRAME_ROTATE_MATRIX(TFRAME& FRAME) {
   }
 }
 
+namespace {
+
+bool allFinite(const double* first, const double* last) {
+  for (; first != last; ++first)
+    if (!std::isfinite(*first)) return false;
+  return true;
+}
+
+// R := Tᵀ·K·T as the general product below does it, for a member's 6×6 on the stack. A term
+// whose factor from T is zero is left out where the other factor is finite: the sums start at
+// +0 and, rounding to nearest, never become -0, so adding ±0 leaves them as they are, and such a
+// product raises no flag. The terms that remain are added in the order of the full sums.
+void memberTripleProduct(int m, int n, const matrx2& K, const matrx2& T, matrx2& R) {
+  for (int r = 1; r <= m; ++r) {
+    for (int c = 1; c <= m; ++c)
+      R[r][c] = 0;
+  }
+  double W2[7][7] = {}; // Tᵀ·K, rows 1..m, columns 1..n
+  bool skip = true;
+  for (int k = 1; k <= n && skip; ++k)
+    skip = allFinite(K[k] + 1, K[k] + n + 1);
+  for (int r = 1; r <= m; ++r) {
+    for (int k = 1; k <= n; ++k) {
+      const double t = T[k][r];
+      if (skip && t == 0) continue;
+      const double* kk = K[k];
+      for (int c = 1; c <= n; ++c)
+        W2[r][c] = W2[r][c] + t * kk[c];
+    }
+  }
+  skip = true;
+  for (int r = 1; r <= m && skip; ++r)
+    skip = allFinite(W2[r] + 1, W2[r] + n + 1);
+  // The columns of each row of T that take part.
+  int used[7][6];
+  int count[7] = {};
+  for (int k = 1; k <= n; ++k) {
+    const double* tk = T[k];
+    for (int c = 1; c <= m; ++c)
+      if (!(skip && tk[c] == 0)) used[k][count[k]++] = c;
+  }
+  for (int r = 1; r <= m; ++r) {
+    double* out = R[r];
+    for (int k = 1; k <= n; ++k) {
+      const double* tk = T[k];
+      for (int u = 0; u < count[k]; ++u) {
+        const int c = used[k][u];
+        out[c] = out[c] + W2[r][k] * tk[c];
+      }
+    }
+  }
+}
+
+} // namespace
+
 void TRIPLE_PRODUCT(int m, int n, const matrx2& K, const matrx2& T, matrx2& R) {
+  if (m <= 6 && n <= 6) {
+    memberTripleProduct(m, n, K, T, R);
+    return;
+  }
   const auto rows = static_cast<std::size_t>(m) + 1;
   const auto cols = static_cast<std::size_t>(n) + 1;
   matrx2 W1(rows, cols);
@@ -93,19 +154,63 @@ void TRIPLE_PRODUCT(int m, int n, const matrx2& K, const matrx2& T, matrx2& R) {
 }
 
 void TForm400::FRAME_GLOBAL_STIFF(TFRAME& FRAME) {
-  matrx2 R(7, 7);
   FRAME_LOCAL_STIFF(FRAME);
   FRAME_ROTATE_MATRIX(FRAME);
-  TRIPLE_PRODUCT(6, 6, KE, TE, R);
+  TRIPLE_PRODUCT(6, 6, KE, TE, R6_);
   for (int r = 1; r <= 6; ++r) {
     for (int c = 1; c <= 6; ++c)
-      FRAME.K6[r][c] = R[r][c];
+      FRAME.K6[r][c] = R6_[r][c];
   }
+}
+
+std::array<double, 11> TForm400::stiffnessKey(int m) const {
+  const TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
+  const TNODE& ni = NODES[static_cast<std::size_t>(f.I)];
+  const TNODE& nj = NODES[static_cast<std::size_t>(f.J)];
+  return {f.E, f.IX, f.A, f.X1, f.Y1, f.X2, f.Y2, ni.X, ni.Y, nj.X, nj.Y};
+}
+
+const TForm400::MemberStiffness* TForm400::knownStiffness(int m) const {
+  if (static_cast<std::size_t>(m) >= stiffness_.size()) return nullptr;
+  const MemberStiffness& known = stiffness_[static_cast<std::size_t>(m)];
+  const std::array<double, 11> key = stiffnessKey(m);
+  if (!known.trusted || std::memcmp(known.key.data(), key.data(), sizeof key) != 0) return nullptr;
+  return &known;
+}
+
+void TForm400::memberStiffness(int m) {
+  TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
+  if (const MemberStiffness* known = knownStiffness(m)) {
+    f.K6 = known->K6;
+    f.LE = known->LE;
+    knownLast_ = m == NFRAME;
+    return;
+  }
+  FRAME_GLOBAL_STIFF(f);
+  if (stiffness_.size() <= static_cast<std::size_t>(m)) stiffness_.resize(static_cast<std::size_t>(m) + 1);
+  MemberStiffness& known = stiffness_[static_cast<std::size_t>(m)];
+  known.key = stiffnessKey(m);
+  known.K6 = f.K6;
+  known.LE = f.LE;
+  for (int r = 1; r <= 6; ++r) {
+    for (int c = 1; c <= 6; ++c) {
+      known.KE[r][c] = KE[r][c];
+      known.TE[r][c] = TE[r][c];
+    }
+  }
+  known.trusted = false;
+  knownLast_ = false;
+}
+
+void TForm400::trustStiffness() {
+  for (int m = 1; m <= NFRAME && static_cast<std::size_t>(m) < stiffness_.size(); ++m)
+    stiffness_[static_cast<std::size_t>(m)].trusted = true;
 }
 
 void TForm400::FORM_GLOBAL_MATRIX() {
   const auto n = static_cast<std::size_t>(NEQ) + 1;
   KG.resize(n, n);
+  knownLast_ = false;
   for (int m = 1; m <= NFRAME; ++m) {
     TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
     const TNODE& ni = NODES[static_cast<std::size_t>(f.I)];
@@ -113,7 +218,7 @@ void TForm400::FORM_GLOBAL_MATRIX() {
     if (ni.X == nj.X && ni.Y == nj.Y) {
       throw CalcError("第 " + std::to_string(m) + " 号杆件两端节点重合，杆长为零");
     }
-    FRAME_GLOBAL_STIFF(f);
+    memberStiffness(m);
     const int bi = 3 * (f.I - 1);
     const int bj = 3 * (f.J - 1);
     for (int l = 1; l <= 3; ++l) {
@@ -122,6 +227,16 @@ void TForm400::FORM_GLOBAL_MATRIX() {
         KG[bi + l][bj + t] += f.K6[l][t + 3];
         KG[bj + l][bi + t] += f.K6[l + 3][t];
         KG[bj + l][bj + t] += f.K6[l + 3][t + 3];
+      }
+    }
+  }
+  // KE and TE as the last member's stiffness left them.
+  if (knownLast_) {
+    const MemberStiffness& known = stiffness_[static_cast<std::size_t>(NFRAME)];
+    for (int r = 1; r <= 6; ++r) {
+      for (int c = 1; c <= 6; ++c) {
+        KE[r][c] = known.KE[r][c];
+        TE[r][c] = known.TE[r][c];
       }
     }
   }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/numfmt.h"
@@ -78,6 +80,55 @@ public:
   std::vector<double> DG;
 
 private:
+  // What a stage that raised no floating-point flag worked out, kept for the next run that meets
+  // the same numbers: each member's stiffness (its inputs bit for bit, its results and the
+  // KE and TE it left), and the last elimination (the matrix as given, its inverse, and every
+  // operation the right-hand side went through). Replaying gives the very bits computing would;
+  // the second pass of a wall and a study's unchanged storeys need no new stiffness or inverse.
+  // An entry is trusted only once its stage has finished without a flag: a skipped operation
+  // must not hide one.
+  struct MemberStiffness {
+    std::array<double, 11> key{}; // E, IX, A, X1, Y1, X2, Y2, node I x y, node J x y
+    Mat6 K6{};
+    double LE = 0;
+    Mat6 KE{};
+    Mat6 TE{};
+    bool trusted = false;
+  };
+  struct Elimination {
+    struct Step {
+      int p = 0;
+      int q = 0;
+      double inv = 0;
+      std::size_t end = 0; // rows_[previous end .. end): (row, multiplier)
+    };
+    int n = 0;
+    std::size_t cols = 0;
+    std::vector<double> given;
+    std::vector<double> inverse;
+    std::vector<Step> steps;
+    std::vector<std::pair<int, double>> rows;
+    bool trusted = false;
+  };
+  std::vector<MemberStiffness> stiffness_; // by member number
+  bool knownLast_ = false;                 // the last member's stiffness was known
+  Elimination elimination_;
+  std::array<double, 11> stiffnessKey(int m) const;
+  // Member m's trusted entry when its inputs are still the ones it was worked out for.
+  const MemberStiffness* knownStiffness(int m) const;
+  // FRAME_GLOBAL_STIFF of member m, or what a trusted run worked out for the same inputs.
+  void memberStiffness(int m);
+  void trustStiffness();
+
+  // Scratch kept between runs.
+  matrx2 R6_{7, 7};
+  std::vector<double> rowMax_, colMax_, loads_;
+  std::vector<int> mark_, pivotRow_, pivotCol_, origRow_, freeCols_;
+  double sinCosAngle_ = 0; // the angle of the last member load's sine and cosine
+  double minusSin_ = 0;
+  double minusCos_ = 0;
+  bool sinCosKnown_ = false;
+
   // After INPUT_FILE: throws CalcError naming the line when the model has no member.
   void requireMembers();
   // INPUT_FILE from the exchange's numbers; false, having read nothing, when they are not a

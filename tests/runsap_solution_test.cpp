@@ -222,6 +222,111 @@ TEST(SolverRun, RefusedModelsLeaveTheOldResults) {
   }
 }
 
+namespace {
+
+// A wall of storeys 3.6 m high, each with its thickness (mm) and a load rising from p to 2p;
+// the top floor hinged, the others as `floors` says (1 hinged, 3 rigid, 0 free), the base rigid.
+std::vector<std::string> wallModel(const std::vector<double>& t, double p, int floors = 1) {
+  const auto n = static_cast<int>(t.size());
+  std::vector<std::string> m = {"NNODE," + std::to_string(n + 1) + ","};
+  for (int k = 0; k <= n; ++k)
+    m.push_back(std::to_string(k + 1) + ",0," + fmtE(-3.6 * k, 5) + ",");
+  std::vector<std::string> sup = {"0,1,1,90,"};
+  for (int k = 2; k <= n; ++k) {
+    if (floors == 1) sup.push_back("0," + std::to_string(k) + ",1,90,");
+    if (floors == 3) sup.push_back("0," + std::to_string(k) + ",3,0,");
+  }
+  sup.push_back("0," + std::to_string(n + 1) + ",3,0,");
+  m.push_back("NFIX," + std::to_string(sup.size()) + ",");
+  m.insert(m.end(), sup.begin(), sup.end());
+  m.push_back("NFRAME," + std::to_string(n) + ",");
+  for (int k = 1; k <= n; ++k) {
+    const double T = t[static_cast<std::size_t>(k - 1)];
+    m.push_back(std::to_string(k) + "," + std::to_string(k) + "," + std::to_string(k + 1) + ",3.25E4," +
+                fmtE(T * T * T * 1000 / 12, 5) + "," + fmtE(1000 * T, 5));
+  }
+  m.push_back("NFLOAD," + std::to_string(n) + ",");
+  for (int k = 1; k <= n; ++k)
+    m.push_back(std::to_string(k) + ",4," + fmtE(p * k, 5) + "," + fmtE(2 * p * k, 5) + ",0,1,270.00");
+  m.push_back("END");
+  return m;
+}
+
+// Everything a run leaves behind, as bytes: its message or result text and the solver's state.
+std::string runTrace(TForm400& s, const std::vector<std::string>& model) {
+  s.exchange().putModel(model);
+  std::string trace;
+  auto bytes = [&trace](const void* p, std::size_t n) { trace.append(static_cast<const char*>(p), n); };
+  try {
+    s.RUN_SAP();
+    for (const std::string& line : s.exchange().result())
+      trace += line + "\n";
+  } catch (const CalcError& e) {
+    trace += std::string("error: ") + e.what() + "\n";
+  }
+  bytes(s.KG.entries().data(), s.KG.entries().size() * sizeof(double));
+  bytes(s.KE.entries().data(), s.KE.entries().size() * sizeof(double));
+  bytes(s.TE.entries().data(), s.TE.entries().size() * sizeof(double));
+  bytes(s.FG.data(), s.FG.size() * sizeof(double));
+  bytes(s.DG.data(), s.DG.size() * sizeof(double));
+  for (const TFRAME& f : s.FRAMES) {
+    bytes(&f.LE, sizeof f.LE);
+    bytes(&f.K6, sizeof f.K6);
+    bytes(&f.D6, sizeof f.D6);
+    bytes(&f.F6, sizeof f.F6);
+    bytes(&f.FF6, sizeof f.FF6);
+  }
+  for (const TFLOAD& q : s.FLOADS)
+    bytes(&q.G6, sizeof q.G6);
+  return trace;
+}
+
+} // namespace
+
+// One solver keeps what a run worked out (member stiffness, the elimination) for the next run
+// with the same numbers: whatever came before, a run leaves the very bits and messages a new
+// solver's run does, failures included, and a stage that failed teaches the next run nothing.
+TEST(SolverRun, RunsOnOneSolverLeaveWhatANewSolverLeaves) {
+  const std::vector<std::string> overflow = {
+      "NNODE,2,", "1,0,0,", "2,0,-1e-200,", "NFIX,1,", "1,1,3,0,", "NFRAME,1,", "1,1,2,1e300,1e300,1e300", "END"};
+  const std::vector<std::string> freeTop = {"NNODE,3,",
+                                            "1,0,0,",
+                                            "2,0,-3.6,",
+                                            "3,0,-7.8,",
+                                            "NFIX,1,",
+                                            "1,3,0,90,",
+                                            "NFRAME,2,",
+                                            "1,1,2,3.0000E+004,2.2500E+009,3.0000E+005",
+                                            "2,2,3,3.0000E+004,3.5729E+009,3.5000E+005",
+                                            "NFLOAD,2,",
+                                            "1,4,10,40,0,1,270.00",
+                                            "2,4,40,90,0,1,270.00",
+                                            "END"};
+  const std::vector<std::vector<std::string>> models = {
+      wallModel({300, 350, 400, 450}, 10),
+      wallModel({300, 350, 400, 450}, 13.5), // the second pass of a wall: same frame, other loads
+      wallModel({300, 375, 400, 450}, 10),   // one storey changed
+      wallModel({300, 375, 400, 450}, 10, 3),
+      wallModel({300, 375, 400, 450}, 10, 0),
+      wallModel({300, 350, 400, 450}, 10),
+      overflow,
+      overflow,
+      wallModel({300, 350}, 20),
+      freeTop,
+      freeTop,
+      wallModel({300, 350}, 20),
+      wallModel({300, 350}, -7.25e-3),
+      wallModel({250, 250, 250}, 0),
+      wallModel({300, 350, 400, 450}, 13.5),
+  };
+  TForm400 reused{Exchange()};
+  for (std::size_t k = 0; k < models.size(); ++k) {
+    TForm400 fresh{Exchange()};
+    const std::string want = runTrace(fresh, models[k]);
+    ASSERT_EQ(runTrace(reused, models[k]), want) << "model " << k;
+  }
+}
+
 TEST(GaussJordan, InvertsInPlaceAndSolvesWithFullPivoting) {
   ScratchDir dir;
   TForm400 s(dir.path());

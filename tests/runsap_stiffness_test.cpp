@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -110,5 +112,41 @@ TEST(GlobalMatrix, TripleProductIsTransposeTimesMatrixTimesRotation) {
       }
       EXPECT_EQ(R[r][c], want) << r << "," << c;
     }
+  }
+}
+
+// A member's product leaves out terms with a zero factor from T: bit for bit the full sums in
+// their order, also where K holds an infinity (0·inf is NaN and must stay) and where the sums
+// cancel to zero.
+TEST(GlobalMatrix, TripleProductOfAMemberIsTheFullSumBitForBit) {
+  auto full = [](const matrx2& K, const matrx2& T) {
+    matrx2 W2(7, 7), R(7, 7);
+    for (int r = 1; r <= 6; ++r)
+      for (int c = 1; c <= 6; ++c)
+        for (int k = 1; k <= 6; ++k)
+          W2[r][c] = W2[r][c] + T[k][r] * K[k][c];
+    for (int r = 1; r <= 6; ++r)
+      for (int c = 1; c <= 6; ++c)
+        for (int k = 1; k <= 6; ++k)
+          R[r][c] = R[r][c] + W2[r][k] * T[k][c];
+    return R;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  for (int round = 0; round < 200; ++round) {
+    matrx2 K(7, 7), T(7, 7), R(7, 7);
+    for (int r = 1; r <= 6; ++r) {
+      for (int c = 1; c <= 6; ++c) {
+        const int v = (r * 7 + c * 13 + round * 5) % 11;
+        K[r][c] = v < 3 ? 0.0 : (v - 5) * 1.5e8 / (r + c);
+        T[r][c] = (r + 2 * c + round) % 3 == 0 ? (r % 2 ? -0.0 : 0.0) : (c - r) * 0.25 + 0.1 * round;
+      }
+    }
+    if (round % 4 == 1) K[2][3] = inf;
+    if (round % 4 == 2) K[5][1] = -inf;
+    TRIPLE_PRODUCT(6, 6, K, T, R);
+    const matrx2 want = full(K, T);
+    for (int r = 1; r <= 6; ++r)
+      for (int c = 1; c <= 6; ++c)
+        ASSERT_EQ(std::memcmp(&R[r][c], &want[r][c], sizeof(double)), 0) << round << ": " << r << "," << c;
   }
 }
