@@ -90,6 +90,26 @@ void BM_OnePassInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_OnePassInMemory)->Unit(benchmark::kMicrosecond);
 
+// The same pass with one storey's thickness changed every time, as a study's first pass of a
+// candidate: no stiffness or elimination of the pass before fits it.
+void BM_OnePassNewFrameInMemory(benchmark::State& state) {
+  WindowInputs in;
+  DesignModel m;
+  INPUT(in, m);
+  m.GAMMAG = 1.35;
+  m.GAMMAQ = 1.4;
+  TForm400 solver{Exchange()};
+  const double t = m.STORY[1].T;
+  bool thicker = false;
+  for (auto _ : state) {
+    thicker = !thicker;
+    m.STORY[1].T = thicker ? t + 25 : t;
+    analysisPass(m, solver);
+    benchmark::DoNotOptimize(m.STORY[4].M3);
+  }
+}
+BENCHMARK(BM_OnePassNewFrameInMemory)->Unit(benchmark::kMicrosecond);
+
 // One wall of `calc FILES --summary`: its project file read from text, calculated, its summary
 // rows. Target: 100 000 instructions a wall (callgrind on the batch), 20 µs.
 void BM_BatchWall(benchmark::State& state) {
