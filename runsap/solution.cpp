@@ -60,10 +60,12 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
     A.entries() = known.inverse;
     return;
   }
+  // Frames of a few storeys are solved again and again; a large model once, and its copies
+  // would cost more memory than its solution.
   known.trusted = false;
-  known.n = n;
+  known.n = n <= kMaxRecorded ? n : -1;
   known.cols = A.cols();
-  known.given = given;
+  if (known.n == n) known.given = given;
   known.steps.clear();
   known.rows.clear();
 
@@ -137,9 +139,9 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
       for (int l = 1; l <= n; ++l)
         ar[l] = ar[l] - rq[l] * f;
       b[r] = b[r] - b[q] * f;
-      known.rows.emplace_back(r, f);
+      if (known.n == n) known.rows.emplace_back(r, f);
     }
-    known.steps.push_back({p, q, inv, known.rows.size()});
+    if (known.n == n) known.steps.push_back({p, q, inv, known.rows.size()});
   }
 
   for (int l = n; l >= 1; --l) {
@@ -149,7 +151,7 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
     for (int r = 1; r <= n; ++r)
       std::swap(A[r][c1], A[r][c2]);
   }
-  known.inverse = A.entries();
+  if (known.n == n) known.inverse = A.entries();
 }
 
 void TForm400::SOLVE_GLOBAL_SYS() {

@@ -95,6 +95,7 @@ private:
     Mat6 TE{};
     bool trusted = false;
   };
+  static constexpr int kMaxRecorded = 90; // equations of an elimination worth keeping
   struct Elimination {
     struct Step {
       int p = 0;

@@ -317,6 +317,8 @@ TEST(SolverRun, RunsOnOneSolverLeaveWhatANewSolverLeaves) {
       wallModel({300, 350}, 20),
       wallModel({300, 350}, -7.25e-3),
       wallModel({250, 250, 250}, 0),
+      wallModel(std::vector<double>(31, 300.0), 10), // more equations than an elimination kept
+      wallModel(std::vector<double>(31, 300.0), 12),
       wallModel({300, 350, 400, 450}, 13.5),
   };
   TForm400 reused{Exchange()};
