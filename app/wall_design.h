@@ -31,7 +31,7 @@ class ThicknessTrials {
 public:
   ThicknessTrials(const WindowInputs& inputs, CodeMode mode);
   // chooseWallBars of the inputs with the thickness edit of storey k typed as T[k] (mm, k = 1..4),
-  // the same to the bit and to the message; `model` is overwritten with that choice's analysis.
+  // the same to the bit and to the message; `model` holds that choice's analysis afterwards.
   BarChoice choose(const std::array<int, kMaxStoreys + 1>& T, DesignModel& model, const BarRows& rows,
                    TForm400& solver) const;
 
