@@ -30,7 +30,7 @@ private:
 
 // The characteristic pass (factors 1.0) keeps its moments for the crack check; the design pass
 // runs under the typed factors.
-void classicPasses(const WindowInputs& in, DesignModel& m, TForm400& solver, StageLog* log,
+void classicPasses(DesignModel& m, TForm400& solver, const LoadFactors& design, StageLog* log,
                    std::vector<SupportReaction>* reactions) {
   m.GAMMAQ = 1.0;
   m.GAMMAG = 1.0;
@@ -43,8 +43,8 @@ void classicPasses(const WindowInputs& in, DesignModel& m, TForm400& solver, Sta
   }
   if (log != nullptr) log->done(CalcStage::Characteristic);
 
-  m.GAMMAG = readEditNumber(in.Edit30, editLabel(&WindowInputs::Edit30), "Edit30");
-  m.GAMMAQ = readEditNumber(in.Edit31, editLabel(&WindowInputs::Edit31), "Edit31");
+  m.GAMMAG = design.gammaG;
+  m.GAMMAQ = design.gammaQ;
   analysisPass(
       m, solver,
       [log] {
@@ -82,9 +82,18 @@ void analysisPass(DesignModel& m, TForm400& solver, const std::function<void()>&
   CALC_MOMENT(m);
 }
 
+LoadFactors designLoadFactors(const WindowInputs& in) {
+  return {readEditNumber(in.Edit30, editLabel(&WindowInputs::Edit30), "Edit30"),
+          readEditNumber(in.Edit31, editLabel(&WindowInputs::Edit31), "Edit31")};
+}
+
 void analyseWall(const WindowInputs& in, DesignModel& m, TForm400& solver) {
   INPUT(in, m);
-  classicPasses(in, m, solver, nullptr, nullptr);
+  classicPasses(m, solver, designLoadFactors(in), nullptr, nullptr);
+}
+
+void analyseInputModel(DesignModel& m, const LoadFactors& design, TForm400& solver) {
+  classicPasses(m, solver, design, nullptr, nullptr);
 }
 
 CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options) {
@@ -114,7 +123,7 @@ CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options) {
     if (checkInputs) checkPasses = runCodeCheckPasses(m, solver, *checkInputs);
     log.done(CalcStage::CheckPasses);
 
-    classicPasses(inputs, m, solver, &log, &r.reactions);
+    classicPasses(m, solver, designLoadFactors(inputs), &log, &r.reactions);
     log.done(CalcStage::DesignPass);
 
     BarTexts bars;

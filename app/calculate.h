@@ -80,6 +80,17 @@ CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options = {}
 // CalcError.
 void analyseWall(const WindowInputs& inputs, DesignModel& model, TForm400& solver);
 
+// The design pass's load factors γG (Edit30) and γQ (Edit31) as the classic passes read them.
+// Throws CalcError for a text that is not a number; INPUT has refused any other bad value.
+struct LoadFactors {
+  double gammaG = 0, gammaQ = 0;
+};
+LoadFactors designLoadFactors(const WindowInputs& inputs);
+
+// analyseWall after its INPUT: both classic passes on a model INPUT has filled, the design pass
+// under `design`. For callers that read the inputs once and try many thicknesses.
+void analyseInputModel(DesignModel& model, const LoadFactors& design, TForm400& solver);
+
 // One analysis pass for the load factors now in the model: loads, frame model, solver, storey
 // moments. Every pass of the classic method and of the current-code check has this shape.
 // `loadsReady` (optional) runs once the loads are on the model, before the frame is solved;

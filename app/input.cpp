@@ -279,6 +279,18 @@ void INPUT(const WindowInputs& in, DesignModel& m, std::vector<std::string>* war
   }
 }
 
+bool inputThicknesses(const DesignModel& typed, const std::array<int, kMaxStoreys + 1>& T, DesignModel& m) {
+  // INPUT's checks of a thickness, on the number its whole-millimetre text reads back to exactly.
+  for (int k = 1; k <= typed.NSTORY; ++k) {
+    const double t = T[static_cast<std::size_t>(k)];
+    if (!(t > 0) || t > kThickness.most || typed.ASC >= t) return false;
+  }
+  m = typed;
+  for (int k = 1; k <= typed.NSTORY; ++k)
+    m.STORY[static_cast<std::size_t>(k)].T = T[static_cast<std::size_t>(k)];
+  return true;
+}
+
 std::string groundwaterClampNote(const WindowInputs& in, const DesignModel& m) {
   const double typed = readEditNumber(in.Edit9, editLabel(&WindowInputs::Edit9)) / 1000;
   if (typed == m.Z2) return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ double readEditNumber(const std::string& text, const std::string& label, const s
 // the typed depth. Legal but unusual values add a line to `warnings`. The load factors Edit30 and
 // Edit31 are checked here too, though the driver reads them later.
 void INPUT(const WindowInputs& inputs, DesignModel& model, std::vector<std::string>* warnings = nullptr);
+
+// INPUT of inputs that differ from those `typed` was read from (INPUT's model of them) only in the
+// thicknesses of the storeys in use, typed as the whole millimetres T[1..NSTORY]: `model` becomes
+// what INPUT would make of them, without reading a text. Returns false, leaving `model` alone,
+// where INPUT would refuse one of these thicknesses; INPUT then gives the message.
+bool inputThicknesses(const DesignModel& typed, const std::array<int, kMaxStoreys + 1>& T, DesignModel& model);
 
 // After INPUT: "" when the typed groundwater depth was used as it stands, else a line saying
 // which depth the calculation took instead.

@@ -1,48 +1,70 @@
 #include "app/study_output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "base/textfmt.h"
 
 namespace {
 
-std::string thicknesses(const StudyRow& r) {
-  std::string s;
-  for (int k = 1; k <= r.NSTORY; ++k)
-    s += (k > 1 ? "/" : "") + std::to_string(r.T[static_cast<std::size_t>(k)]);
-  return s;
+// A study has up to 100 000 rows: each is written piece by piece into one text, with no
+// temporary text per field.
+
+void appendInt(std::string& out, long long v) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
-std::string bars(const StudyRow& r, bool outer) {
-  std::string s;
-  for (int k = 1; k <= r.NSTORY; ++k)
-    s += (k > 1 ? " " : "") +
-         barText(outer ? r.outer[static_cast<std::size_t>(k)] : r.inner[static_cast<std::size_t>(k)]);
-  return s;
+void appendBars(std::string& out, const tsb& bars) {
+  out += 'd';
+  appendInt(out, bars.dim);
+  out += '@';
+  appendInt(out, bars.spacing);
 }
 
-std::string csvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s)
-    q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
+void appendThicknesses(std::string& out, const StudyRow& r) {
+  for (int k = 1; k <= r.NSTORY; ++k) {
+    if (k > 1) out += '/';
+    appendInt(out, r.T[static_cast<std::size_t>(k)]);
+  }
+}
+
+void appendBarList(std::string& out, const StudyRow& r, bool outer) {
+  for (int k = 1; k <= r.NSTORY; ++k) {
+    if (k > 1) out += ' ';
+    appendBars(out, outer ? r.outer[static_cast<std::size_t>(k)] : r.inner[static_cast<std::size_t>(k)]);
+  }
+}
+
+void appendCsvField(std::string& out, std::string_view s) {
+  if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += s;
+    return;
+  }
+  out += '"';
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 // Fixed-point with a full stop whatever the locale: files are read by programs.
-std::string plain(double v, int decimals) {
-  std::string s = textf(decimals == 0 ? "%0.0f" : decimals == 2 ? "%0.2f" : "%0.3f", v);
+void appendPlain(std::string& out, double v, int decimals) {
+  std::string s = fixedNumber(v, decimals);
   for (char& c : s) {
     if (c == ',') c = '.';
   }
-  return s;
+  appendCsvField(out, s);
 }
 
 } // namespace
 
 std::vector<std::string> studyTable(const std::vector<StudyRow>& rows, const StudyOptions& o) {
   std::vector<std::string> out;
+  out.reserve(rows.size() + 2);
   const std::size_t passing =
       static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const StudyRow& r) { return r.passes; }));
   out.push_back(textf("墙厚比选: %d 个方案, %d 个通过验算 (%s), 混凝土 %0.0f 元/m3, 钢筋 %0.0f 元/t",
@@ -51,8 +73,28 @@ std::vector<std::string> studyTable(const std::vector<StudyRow>& rows, const Stu
   out.push_back("序号  墙厚(mm,各层)  外侧配筋  |  内侧配筋  混凝土(m3/m)  钢筋(kg/m)  造价(元/m)  验算");
   int n = 0;
   for (const StudyRow& r : rows) {
-    out.push_back(textf("%d  %s  %s  |  %s  %0.3f  %0.1f  %0.0f  %s", ++n, thicknesses(r), bars(r, true),
-                        bars(r, false), r.concrete, r.steel, r.cost, r.passes ? "通过" : "不满足: " + r.fails));
+    std::string& l = out.emplace_back();
+    l.reserve(96 + 24 * static_cast<std::size_t>(r.NSTORY) + r.fails.size());
+    appendInt(l, ++n);
+    l += "  ";
+    appendThicknesses(l, r);
+    l += "  ";
+    appendBarList(l, r, true);
+    l += "  |  ";
+    appendBarList(l, r, false);
+    l += "  ";
+    l += fixedNumber(r.concrete, 3);
+    l += "  ";
+    l += fixedNumber(r.steel, 1);
+    l += "  ";
+    l += fixedNumber(r.cost, 0);
+    l += "  ";
+    if (r.passes) {
+      l += "通过";
+    } else {
+      l += "不满足: ";
+      l += r.fails;
+    }
   }
   return out;
 }
@@ -60,6 +102,7 @@ std::vector<std::string> studyTable(const std::vector<StudyRow>& rows, const Stu
 std::string studyCsv(const std::vector<StudyRow>& rows) {
   const int storeys = rows.empty() ? 0 : rows.front().NSTORY;
   std::string text = "\xEF\xBB\xBF";
+  text.reserve(text.size() + (rows.size() + 1) * (40 + 24 * static_cast<std::size_t>(storeys)));
   std::vector<std::string> head;
   for (int k = 1; k <= storeys; ++k)
     head.push_back("墙厚" + std::to_string(k) + "(mm)");
@@ -69,26 +112,30 @@ std::string studyCsv(const std::vector<StudyRow>& rows) {
     head.push_back("内侧配筋" + std::to_string(k));
   for (const char* h : {"混凝土(m3/m)", "钢筋(kg/m)", "造价(元/m)", "通过", "不满足项"})
     head.emplace_back(h);
-  auto line = [&text](const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i)
-      text += (i > 0 ? "," : "") + csvField(fields[i]);
-    text += "\r\n";
-  };
-  line(head);
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    if (i > 0) text += ',';
+    appendCsvField(text, head[i]);
+  }
+  text += "\r\n";
   for (const StudyRow& r : rows) {
-    std::vector<std::string> f;
-    for (int k = 1; k <= storeys; ++k)
-      f.push_back(std::to_string(r.T[static_cast<std::size_t>(k)]));
-    for (int k = 1; k <= storeys; ++k)
-      f.push_back(barText(r.outer[static_cast<std::size_t>(k)]));
-    for (int k = 1; k <= storeys; ++k)
-      f.push_back(barText(r.inner[static_cast<std::size_t>(k)]));
-    f.push_back(plain(r.concrete, 3));
-    f.push_back(plain(r.steel, 2));
-    f.push_back(plain(r.cost, 2));
-    f.push_back(r.passes ? "是" : "否");
-    f.push_back(r.fails);
-    line(f);
+    for (int k = 1; k <= storeys; ++k) {
+      appendInt(text, r.T[static_cast<std::size_t>(k)]);
+      text += ',';
+    }
+    for (const bool outer : {true, false}) {
+      for (int k = 1; k <= storeys; ++k) {
+        appendBars(text, outer ? r.outer[static_cast<std::size_t>(k)] : r.inner[static_cast<std::size_t>(k)]);
+        text += ',';
+      }
+    }
+    appendPlain(text, r.concrete, 3);
+    text += ',';
+    appendPlain(text, r.steel, 2);
+    text += ',';
+    appendPlain(text, r.cost, 2);
+    text += r.passes ? ",是," : ",否,";
+    appendCsvField(text, r.fails);
+    text += "\r\n";
   }
   return text;
 }

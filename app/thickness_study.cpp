@@ -134,7 +134,7 @@ void applyStudyRow(const StudyRow& row, WindowInputs& in) {
 
 std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std::string>& barTable,
                                const StudyOptions& options, const StudyControl& control) {
-  const std::vector<tsb> rows = filteredRows(barTableRows(barTable), defaultBarFilter(options.mode));
+  const BarRows rows(filteredRows(barTableRows(barTable), defaultBarFilter(options.mode)));
   // The wall as typed, calculated once: its storey count, as' and any input error come out before
   // the study. What the report would say of the typed bars does not matter here.
   CalcOptions once;
@@ -156,6 +156,7 @@ std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std
         kStudyRangeField);
   }
   const auto cands = candidates(options, probe.NSTORY);
+  const ThicknessTrials trials(inputs, options.mode);
 
   std::vector<StudyRow> out(cands.size());
   std::atomic<std::size_t> next{0}, done{0};
@@ -164,16 +165,13 @@ std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std
   auto worker = [&] {
     TForm400 solver{Exchange()};
     DesignModel model;
-    WindowInputs in = inputs;
     for (std::size_t i = next++; i < cands.size(); i = next++) {
       if (control.cancel != nullptr && control.cancel->load()) return;
       StudyRow& row = out[i];
       row.NSTORY = probe.NSTORY;
       row.T = cands[i];
-      for (int k = 1; k <= kMaxStoreys; ++k)
-        in.*kThicknessEdits[static_cast<std::size_t>(k - 1)] = std::to_string(cands[i][static_cast<std::size_t>(k)]);
       try {
-        const BarChoice choice = chooseWallBars(in, model, rows, options.mode, solver);
+        const BarChoice choice = trials.choose(cands[i], model, rows, solver);
         for (int k = 1; k <= row.NSTORY; ++k) {
           const auto s = static_cast<std::size_t>(k);
           const TSTORY& st = model.STORY[s];

@@ -2,6 +2,7 @@
 
 #include "app/calculate.h"
 #include "app/code_check_run.h"
+#include "app/input.h"
 #include "base/calc_error.h"
 #include "base/textfmt.h"
 #include "design/code_check.h"
@@ -28,15 +29,14 @@ FaceCheck codeVerdict(const CodeStorey& s, bool outer) {
 
 } // namespace
 
-BarChoice chooseWallBars(const WindowInputs& inputs, DesignModel& model, const std::vector<tsb>& rows, CodeMode mode,
+namespace {
+
+// The choice on a model the classic passes have analysed; in current mode after the current
+// code's own passes.
+BarChoice chooseAnalysed(DesignModel& model, const BarRows& rows, const CodeCheckInputs* checkInputs,
                          TForm400& solver) {
-  if (mode == CodeMode::Classic) {
-    analyseWall(inputs, model, solver);
-    return chooseBars(model, rows);
-  }
-  const CodeCheckInputs checkInputs = readCodeCheckInputs(inputs);
-  analyseWall(inputs, model, solver);
-  const CodePasses passes = runCodeCheckPasses(model, solver, checkInputs);
+  if (checkInputs == nullptr) return chooseBars(model, rows);
+  const CodePasses passes = runCodeCheckPasses(model, solver, *checkInputs);
   // Every face the classic design can treat is checked with the row on trial.
   DesignFigures figures{};
   for (int k = 1; k <= model.NSTORY; ++k) {
@@ -48,7 +48,7 @@ BarChoice chooseWallBars(const WindowInputs& inputs, DesignModel& model, const s
       model.STORY[static_cast<std::size_t>(k)].SBOUT = bars;
       model.STORY[static_cast<std::size_t>(k)].SBIN = bars;
     }
-    const CodeCheck check = checkCurrentCode(model, figures, passes.design, passes.quasi, checkInputs);
+    const CodeCheck check = checkCurrentCode(model, figures, passes.design, passes.quasi, *checkInputs);
     RowVerdicts v{};
     for (const CodeStorey& s : check.storeys) {
       const auto i = static_cast<std::size_t>(s.storey);
@@ -59,18 +59,55 @@ BarChoice chooseWallBars(const WindowInputs& inputs, DesignModel& model, const s
   });
 }
 
-std::optional<int> smallestPassingThickness(const WindowInputs& inputs, const std::vector<tsb>& rows, CodeMode mode,
+} // namespace
+
+BarChoice chooseWallBars(const WindowInputs& inputs, DesignModel& model, const BarRows& rows, CodeMode mode,
+                         TForm400& solver) {
+  if (mode == CodeMode::Classic) {
+    analyseWall(inputs, model, solver);
+    return chooseAnalysed(model, rows, nullptr, solver);
+  }
+  const CodeCheckInputs checkInputs = readCodeCheckInputs(inputs);
+  analyseWall(inputs, model, solver);
+  return chooseAnalysed(model, rows, &checkInputs, solver);
+}
+
+ThicknessTrials::ThicknessTrials(const WindowInputs& inputs, CodeMode mode) : inputs_(inputs), mode_(mode) {
+  try {
+    Read r;
+    if (mode == CodeMode::Current) r.check = readCodeCheckInputs(inputs);
+    INPUT(inputs, r.typed);
+    r.design = designLoadFactors(inputs);
+    read_ = std::move(r);
+  } catch (const CalcError&) {
+    // Left to the trials, each of which meets it where chooseWallBars would.
+  }
+}
+
+BarChoice ThicknessTrials::choose(const std::array<int, kMaxStoreys + 1>& T, DesignModel& model, const BarRows& rows,
+                                  TForm400& solver) const {
+  if (!read_ || !inputThicknesses(read_->typed, T, model)) {
+    WindowInputs in = inputs_;
+    for (int k = 1; k <= kMaxStoreys; ++k)
+      in.*kThicknessEdits[static_cast<std::size_t>(k - 1)] = std::to_string(T[static_cast<std::size_t>(k)]);
+    return chooseWallBars(in, model, rows, mode_, solver);
+  }
+  analyseInputModel(model, read_->design, solver);
+  return chooseAnalysed(model, rows, read_->check ? &*read_->check : nullptr, solver);
+}
+
+std::optional<int> smallestPassingThickness(const WindowInputs& inputs, const BarRows& rows, CodeMode mode,
                                             TForm400& solver) {
   DesignModel model;
-  WindowInputs in = inputs;
   const int first = [&] {
-    analyseWall(in, model, solver); // as' as the wall has it
+    analyseWall(inputs, model, solver); // as' as the wall has it
     return (static_cast<int>(model.ASC) / 10 + 1) * 10;
   }();
+  const ThicknessTrials trials(inputs, mode);
   for (int t = first; t <= kMaxSearchThickness; t += 10) {
-    for (auto edit : kThicknessEdits)
-      in.*edit = std::to_string(t);
-    if (chooseWallBars(in, model, rows, mode, solver).allPass()) return t;
+    std::array<int, kMaxStoreys + 1> T;
+    T.fill(t);
+    if (trials.choose(T, model, rows, solver).allPass()) return t;
   }
   return std::nullopt;
 }
@@ -109,7 +146,7 @@ BarFilter defaultBarFilter(CodeMode mode) { return mode == CodeMode::Current ? B
 
 WallDesign designWallBars(WindowInputs& inputs, const std::vector<std::string>& barTable, CodeMode mode,
                           TForm400& solver, const std::optional<BarFilter>& filter) {
-  const std::vector<tsb> rows = filteredRows(barTableRows(barTable), filter.value_or(defaultBarFilter(mode)));
+  const BarRows rows(filteredRows(barTableRows(barTable), filter.value_or(defaultBarFilter(mode))));
   DesignModel model;
   model.REBAR_LIST = barTable;
   WallDesign out;

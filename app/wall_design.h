@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/calculate.h"
 #include "app/window_inputs.h"
 #include "base/design_model.h"
 #include "design/bar_choice.h"
+#include "design/code_check.h"
 
 class TForm400;
 
@@ -18,12 +21,36 @@ constexpr int kMaxSearchThickness = 3000;
 
 // The bar choice for `inputs` as they stand: INPUT, both passes (one analysis serves every row)
 // and, in current mode, the current code's passes. `model` holds the analysis afterwards.
-BarChoice chooseWallBars(const WindowInputs& inputs, DesignModel& model, const std::vector<tsb>& rows, CodeMode mode,
+BarChoice chooseWallBars(const WindowInputs& inputs, DesignModel& model, const BarRows& rows, CodeMode mode,
                          TForm400& solver);
+
+// chooseWallBars of one wall at many thicknesses (墙厚比选, the search for a thickness that passes):
+// the inputs are read once, and each trial starts from that model with only the thicknesses
+// changed. Each still gets its own analysis.
+class ThicknessTrials {
+public:
+  ThicknessTrials(const WindowInputs& inputs, CodeMode mode);
+  // chooseWallBars of the inputs with the thickness edit of storey k typed as T[k] (mm, k = 1..4),
+  // the same to the bit and to the message; `model` holds that choice's analysis afterwards.
+  BarChoice choose(const std::array<int, kMaxStoreys + 1>& T, DesignModel& model, const BarRows& rows,
+                   TForm400& solver) const;
+
+private:
+  WindowInputs inputs_;
+  CodeMode mode_;
+  // Read once; none when reading them failed, and then every trial reads the texts, so that
+  // it fails as chooseWallBars does.
+  struct Read {
+    DesignModel typed; // INPUT of the inputs as typed
+    LoadFactors design;
+    std::optional<CodeCheckInputs> check; // current mode
+  };
+  std::optional<Read> read_;
+};
 
 // The smallest uniform thickness (every storey alike, 10 mm steps above as') at which every face
 // gets bars that pass; none when no thickness up to kMaxSearchThickness does.
-std::optional<int> smallestPassingThickness(const WindowInputs& inputs, const std::vector<tsb>& rows, CodeMode mode,
+std::optional<int> smallestPassingThickness(const WindowInputs& inputs, const BarRows& rows, CodeMode mode,
                                             TForm400& solver);
 
 struct WallDesign {

@@ -1,6 +1,9 @@
 #include "design/bar_choice.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 #include "base/calc_error.h"
 #include "design/crack.h"
@@ -59,6 +62,28 @@ std::vector<tsb> barTableRows(const std::vector<std::string>& REBAR_LIST) {
   return rows;
 }
 
+BarRows::BarRows(std::vector<tsb> rows) : rows_(std::move(rows)) {
+  std::vector<std::size_t> order(rows_.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [this](std::size_t a, std::size_t b) { return rows_[a].area < rows_[b].area; });
+  areas_.resize(order.size());
+  firstFrom_.resize(order.size());
+  std::size_t first = rows_.size();
+  for (std::size_t j = order.size(); j-- > 0;) {
+    areas_[j] = rows_[order[j]].area;
+    first = std::min(first, order[j]);
+    firstFrom_[j] = first;
+  }
+}
+
+std::size_t BarRows::firstCarrying(double As) const {
+  // Rows below As fail the area check whatever else they do; a NaN requirement is below none.
+  const auto j = static_cast<std::size_t>(
+      std::partition_point(areas_.begin(), areas_.end(), [As](double a) { return a < As; }) - areas_.begin());
+  return j < firstFrom_.size() ? firstFrom_[j] : rows_.size();
+}
+
 namespace {
 
 struct FaceState {
@@ -66,17 +91,19 @@ struct FaceState {
   double Mk = 0;
   bool decided = false;
   FaceCheck unmendable = FaceCheck::None; // met on the way; bars are still chosen for the rest
+  std::size_t first = 0;                  // rows before this one are below As
 };
 
 } // namespace
 
-BarChoice chooseBars(const DesignModel& m, const std::vector<tsb>& rows, const ExtraChecks& extra) {
+BarChoice chooseBars(const DesignModel& m, const BarRows& table, const ExtraChecks& extra) {
+  const std::vector<tsb>& rows = table.rows();
   if (rows.empty()) throw CalcError("钢筋表中没有配筋数据行，无法选配钢筋");
   BarChoice out;
   out.NSTORY = m.NSTORY;
   std::array<std::array<FaceState, 2>, kMaxStoreys + 1> faces{};
   std::array<double, kMaxStoreys + 1> h0{};
-  int open = 0;
+  std::size_t start = rows.size() - 1; // no face has anything to try before this row
   for (int k = 1; k <= m.NSTORY; ++k) {
     const auto i = static_cast<std::size_t>(k);
     const TSTORY& s = m.STORY[i];
@@ -100,13 +127,45 @@ BarChoice chooseBars(const DesignModel& m, const std::vector<tsb>& rows, const E
         continue;
       }
       st.choice->As = fl.As;
-      ++open;
+      st.first = table.firstCarrying(fl.As);
+      start = std::min(start, st.first);
     }
   }
 
   // Lightest first; a face keeps the first row that passes. Faces still open after the last
-  // row keep that (largest) row and the check it fails.
-  for (std::size_t r = 0; r < rows.size() && open > 0; ++r) {
+  // row keep that (largest) row and the check it fails. A row below a face's As fails it on
+  // area alone, so its crack width is worked out only for the last row, which the face may keep.
+  if (!extra) {
+    // The classic checks see one face at a time.
+    for (int k = 1; k <= m.NSTORY; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      for (FaceState& st : faces[i]) {
+        if (st.decided) continue;
+        FaceChoice& c = *st.choice;
+        auto crackWith = [&](const tsb& bars) { return crackFace(m.STORY[i].T, h0[i], m.COVER, m.FT, st.Mk, bars); };
+        for (std::size_t r = st.first; r < rows.size() && !st.decided; ++r) {
+          if (rows[r].area < c.As) continue;
+          const CrackFace crack = crackWith(rows[r]);
+          if (crack.wmax < m.WLIM) {
+            c.bars = rows[r];
+            c.wmax = crack.wmax;
+            st.decided = true;
+          }
+        }
+        if (st.decided) continue;
+        c.bars = rows.back();
+        c.wmax = crackWith(c.bars).wmax;
+        c.fails = c.bars.area < c.As ? FaceCheck::Area : FaceCheck::Crack;
+      }
+    }
+    return out;
+  }
+
+  int open = 0;
+  for (const auto& storey : faces)
+    for (const FaceState& st : storey)
+      open += st.choice != nullptr && !st.decided ? 1 : 0;
+  for (std::size_t r = start; r < rows.size() && open > 0; ++r) {
     const tsb& bars = rows[r];
     const bool last = r + 1 == rows.size();
     RowVerdicts verdicts{};
@@ -117,13 +176,14 @@ BarChoice chooseBars(const DesignModel& m, const std::vector<tsb>& rows, const E
         FaceState& st = faces[i][f];
         if (st.decided) continue;
         FaceChoice& c = *st.choice;
+        if (!last && bars.area < c.As) continue;
         const CrackFace crack = crackFace(m.STORY[i].T, h0[i], m.COVER, m.FT, st.Mk, bars);
         FaceCheck fails = FaceCheck::None;
         if (bars.area < c.As)
           fails = FaceCheck::Area;
         else if (!(crack.wmax < m.WLIM))
           fails = FaceCheck::Crack;
-        else if (extra) {
+        else {
           if (!asked) verdicts = extra(bars);
           asked = true;
           fails = verdicts[i][f];

@@ -61,6 +61,21 @@ struct BarChoice {
 // (what the report computes once the bars are typed). Throws CalcError for an empty or broken table.
 std::vector<tsb> barTableRows(const std::vector<std::string>& REBAR_LIST);
 
+// The rows a choice may use, in table order, with an index by area made once for the many choices
+// of a study: a face's search starts at the first row that carries its requirement.
+class BarRows {
+public:
+  explicit BarRows(std::vector<tsb> rows);
+  const std::vector<tsb>& rows() const { return rows_; }
+  // The first row in table order whose area is not below As (rows().size() when none).
+  std::size_t firstCarrying(double As) const;
+
+private:
+  std::vector<tsb> rows_;
+  std::vector<double> areas_;          // ascending
+  std::vector<std::size_t> firstFrom_; // [j]: the first row in table order among those of areas_[j..]
+};
+
 // Verdicts of further checks (the current code's) with `bars` on every face of every storey:
 // [storey][0 outer, 1 inner], None where the face passes them.
 using RowVerdicts = std::array<std::array<FaceCheck, 2>, kMaxStoreys + 1>;
@@ -68,4 +83,4 @@ using ExtraChecks = std::function<RowVerdicts(const tsb& bars)>;
 
 // The choice for storeys 1..NSTORY of an analysed model. Rows are tried in table order; `extra`
 // (optional) is asked once per row tried.
-BarChoice chooseBars(const DesignModel& model, const std::vector<tsb>& rows, const ExtraChecks& extra = {});
+BarChoice chooseBars(const DesignModel& model, const BarRows& rows, const ExtraChecks& extra = {});

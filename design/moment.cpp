@@ -1,5 +1,10 @@
 #include "design/moment.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +15,47 @@
 
 namespace {
 
-void subtractSegment(TSTORY& s, double a, double b, double p1, double p2) {
-  const SegmentMoments seg = segmentMoments(s.H, a, b, p1, p2);
+// The segments of the last loads seen on this thread. The candidates of a thickness study differ
+// in stiffness only, so each of their passes subtracts the same segments again. Plain data: nothing
+// to destroy at thread exit.
+struct SegmentMemo {
+  static constexpr std::size_t kSize = 16;
+  std::array<std::array<std::uint64_t, 5>, kSize> load{}; // L, a, b, p1, p2 bit for bit
+  std::array<SegmentMoments, kSize> moments{};
+  std::size_t used = 0, next = 0;
+};
+thread_local SegmentMemo memo;
+
+std::uint64_t bits(double v) {
+  std::uint64_t u = 0;
+  std::memcpy(&u, &v, sizeof u);
+  return u;
+}
+
+// The moments of a segment worked out before, or now under flags of its own; none when working
+// them out raised a floating-point fault, so that the guarded stage works them out again and meets
+// the fault itself. The function is pure: a result without a fault stands for working it out again.
+std::optional<SegmentMoments> knownSegment(double L, double a, double b, double p1, double p2) {
+  const std::array<std::uint64_t, 5> load{bits(L), bits(a), bits(b), bits(p1), bits(p2)};
+  for (std::size_t i = 0; i < memo.used; ++i) {
+    if (memo.load[i] == load) return memo.moments[i];
+  }
+  clearFloatFlags();
+  const SegmentMoments seg = segmentMoments(L, a, b, p1, p2);
+  try {
+    checkFloatFlags({});
+  } catch (const CalcError&) {
+    return std::nullopt;
+  }
+  memo.load[memo.next] = load;
+  memo.moments[memo.next] = seg;
+  memo.next = (memo.next + 1) % SegmentMemo::kSize;
+  memo.used = std::min(memo.used + 1, SegmentMemo::kSize);
+  return seg;
+}
+
+void subtractSegment(TSTORY& s, const std::optional<SegmentMoments>& known, double a, double b, double p1, double p2) {
+  const SegmentMoments seg = known ? *known : segmentMoments(s.H, a, b, p1, p2);
   for (int j = 0; j <= 10; ++j)
     s.MX[j] = static_cast<double>(Ext(s.MX[j]) - seg.m[j]);
 }
@@ -68,16 +112,27 @@ SegmentMoments segmentMoments(double L, double a, double b, double p1, double p2
 
 void CALC_MOMENT(DesignModel& model) {
   checkStoreyCount(model);
+  // Before the stage, which clears the flags again: [k][0] the upper (or only) segment, [k][1] the lower.
+  std::array<std::array<std::optional<SegmentMoments>, 2>, kMaxStoreys + 1> known;
+  for (int k = 1; k <= model.NSTORY; ++k) {
+    const TSTORY& s = model.STORY[k];
+    if (s.LTYPE == 3) {
+      known[k][0] = knownSegment(s.H, s.A1, s.AW, s.P1, s.PW);
+      known[k][1] = knownSegment(s.H, s.AW, s.A2, s.PW, s.P2);
+    } else {
+      known[k][0] = knownSegment(s.H, s.A1, s.A2, s.P1, s.P2);
+    }
+  }
   guardedStage("弯矩计算", [&] {
     for (int k = 1; k <= model.NSTORY; ++k) {
       TSTORY& s = model.STORY[k];
       for (int j = 0; j <= 10; ++j)
         s.MX[j] = static_cast<double>(Ext(s.M1) + Ext(j) / 10 * (Ext(s.M2) - s.M1));
       if (s.LTYPE == 3) {
-        subtractSegment(s, s.A1, s.AW, s.P1, s.PW);
-        subtractSegment(s, s.AW, s.A2, s.PW, s.P2);
+        subtractSegment(s, known[k][0], s.A1, s.AW, s.P1, s.PW);
+        subtractSegment(s, known[k][1], s.AW, s.A2, s.PW, s.P2);
       } else {
-        subtractSegment(s, s.A1, s.A2, s.P1, s.P2);
+        subtractSegment(s, known[k][0], s.A1, s.A2, s.P1, s.P2);
       }
       // Smallest section moment; ties go to the deeper section.
       double mStar = s.MX[0];

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,17 @@ namespace {
 
 std::vector<std::string> fullTable() {
   return loadRebarTable(std::string(TERVALIN_SOURCE_DIR) + "/data/rebar_data.dat");
+}
+
+// Each value in its shortest form that reads back to the same double.
+std::string exact(std::initializer_list<double> values) {
+  std::string s;
+  for (const double v : values) {
+    char buf[32];
+    s += ' ';
+    s.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  }
+  return s;
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -94,7 +107,9 @@ TEST(BarDesign, AWallTooThinForTheTableIsToldTheThicknessThatPasses) {
     for (auto e : kThicknessEdits)
       w.*e = std::to_string(t);
     DesignModel m;
-    EXPECT_EQ(chooseWallBars(w, m, barTableRows(table), CodeMode::Classic, solver).allPass(), t == *d.thickerWall) << t;
+    EXPECT_EQ(chooseWallBars(w, m, BarRows(barTableRows(table)), CodeMode::Classic, solver).allPass(),
+              t == *d.thickerWall)
+        << t;
   }
 }
 
@@ -171,6 +186,62 @@ TEST(BarDesign, AFailingFaceIsToldWhatHappenedAndWhichRowItGot) {
   EXPECT_GT(noSection, 0);
   EXPECT_GT(codeNoDepth, 0);
   EXPECT_GT(codeXi, 0);
+}
+
+// A trial starts from the inputs read once with only the thicknesses changed; it must give what
+// chooseWallBars gives with those thicknesses typed, to the bit, and fail with its message.
+TEST(BarDesign, ThicknessTrialsChooseAsTheTypedThicknessesDo) {
+  const BarRows rows(barTableRows(fullTable()));
+  WindowInputs twoStoreys;
+  twoStoreys.ComboBox1 = 1;
+  WindowInputs badCheck;
+  badCheck.EditPsiQ = "x";
+  WindowInputs typedOdd; // the thicknesses as typed need not be whole millimetres
+  for (auto e : kThicknessEdits)
+    typedOdd.*e = "312.5";
+  const struct {
+    const char* name;
+    WindowInputs inputs;
+    CodeMode mode;
+    std::array<int, kMaxStoreys + 1> T;
+  } cases[] = {
+      {"defaults, uniform", {}, CodeMode::Classic, {0, 300, 300, 300, 300}},
+      {"defaults, thicker below", {}, CodeMode::Classic, {0, 250, 300, 450, 600}},
+      {"defaults, too thin for the table", {}, CodeMode::Classic, {0, 160, 160, 160, 160}},
+      {"current code", {}, CodeMode::Current, {0, 250, 350, 400, 500}},
+      {"two storeys, hidden ones differ", twoStoreys, CodeMode::Classic, {0, 300, 400, 700, 900}},
+      {"typed 312.5 mm", typedOdd, CodeMode::Classic, {0, 320, 320, 330, 330}},
+      {"refused: past 100000 mm", {}, CodeMode::Classic, {0, 300, 300, 300, 100010}},
+      {"refused: not above as'", {}, CodeMode::Classic, {0, 300, 20, 300, 300}},
+      {"refused: a check input", badCheck, CodeMode::Current, {0, 300, 300, 300, 300}},
+  };
+  TForm400 solver{Exchange()};
+  for (const auto& c : cases) {
+    WindowInputs typed = c.inputs;
+    for (int k = 1; k <= kMaxStoreys; ++k)
+      typed.*kThicknessEdits[static_cast<std::size_t>(k - 1)] = std::to_string(c.T[static_cast<std::size_t>(k)]);
+    auto outcome = [&](auto choose) {
+      DesignModel m;
+      std::string text;
+      try {
+        const BarChoice b = choose(m);
+        for (int k = 1; k <= b.NSTORY; ++k) {
+          const StoreyChoice& s = b.STORY[static_cast<std::size_t>(k)];
+          const TSTORY& st = m.STORY[static_cast<std::size_t>(k)];
+          for (const FaceChoice* f : {&s.outer, &s.inner})
+            text += barText(f->bars) + " " + std::to_string(static_cast<int>(f->fails)) + exact({f->As, f->wmax});
+          text += exact({st.T, st.M2, st.M3, st.MK2, st.MK3}) + "\n";
+        }
+      } catch (const CalcError& e) {
+        text = std::string("error: ") + e.what() + " @" + e.control();
+      }
+      return text;
+    };
+    const ThicknessTrials trials(c.inputs, c.mode);
+    const std::string want = outcome([&](DesignModel& m) { return chooseWallBars(typed, m, rows, c.mode, solver); });
+    EXPECT_EQ(outcome([&](DesignModel& m) { return trials.choose(c.T, m, rows, solver); }), want) << c.name;
+    EXPECT_EQ(want.rfind("error: ", 0) == 0, std::string(c.name).rfind("refused", 0) == 0) << c.name << ": " << want;
+  }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "base/calc_error.h"
 #include "design/moment.h"
@@ -187,4 +188,38 @@ TEST(CalcMoment, OverflowIsAnErrorNotAnInfinity) {
   m.NSTORY = 1;
   m.STORY[1] = loaded(0, 1e308, 1e308, 0, 0);
   EXPECT_THROW(CALC_MOMENT(m), CalcError);
+  EXPECT_THROW(CALC_MOMENT(m), CalcError) << "a segment that overflowed is not remembered as a result";
+}
+
+// Segments are remembered per thread between calculations: a pass whose loads were seen before
+// gives, to the bit, what its first calculation on a fresh thread gives.
+TEST(CalcMoment, ASegmentSeenBeforeGivesWhatItGaveTheFirstTime) {
+  DesignModel m;
+  m.NSTORY = 3;
+  m.STORY[1] = loaded(0.125, 2.40, 21.30, -3, 12);
+  m.STORY[2] = loaded(0, 21.30, 48.75, 12, -35.5);
+  m.STORY[3] = loaded(0, 48.75, 92.15, -35.5, 60.25);
+  m.STORY[3].LTYPE = 3;
+  m.STORY[3].AW = 0.4;
+  m.STORY[3].PW = 66.0;
+  // Each storey of the other wall differs from the first in one figure of its segments only.
+  DesignModel other = m;
+  other.STORY[1].A1 = 0.25;
+  other.STORY[2].P1 = 21.31;
+  other.STORY[3].PW = 66.5;
+  const DesignModel* walls[] = {&m, &other};
+
+  DesignModel first[2] = {m, other};
+  for (DesignModel& f : first)
+    std::thread([&f] { CALC_MOMENT(f); }).join();
+  for (int round = 0; round < 3; ++round) {
+    for (int w = 0; w < 2; ++w) {
+      DesignModel again = *walls[w];
+      CALC_MOMENT(again);
+      for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(again.STORY[k].MX, first[w].STORY[k].MX) << "wall " << w << " storey " << k << " round " << round;
+        EXPECT_EQ(again.STORY[k].IMAX, first[w].STORY[k].IMAX) << "wall " << w << " storey " << k;
+      }
+    }
+  }
 }
