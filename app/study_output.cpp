@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/textfmt.h"
+#include "report/summary.h"
 
 namespace {
 
@@ -36,19 +37,6 @@ void appendBarList(std::string& out, const StudyRow& r, bool outer) {
     if (k > 1) out += ' ';
     appendBars(out, outer ? r.outer[static_cast<std::size_t>(k)] : r.inner[static_cast<std::size_t>(k)]);
   }
-}
-
-void appendCsvField(std::string& out, std::string_view s) {
-  if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += s;
-    return;
-  }
-  out += '"';
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
 }
 
 // Fixed-point with a full stop whatever the locale: files are read by programs.
