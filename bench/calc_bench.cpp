@@ -75,13 +75,18 @@ void BM_WholeCalculationInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeCalculationInMemory)->Unit(benchmark::kMicrosecond);
 
-// One analysis pass with the solver's texts in memory: loads, model, solver, moments read back.
-void BM_OnePassInMemory(benchmark::State& state) {
-  WindowInputs in;
+// The default wall read into a model, with the classic design's load factors.
+DesignModel defaultDesignModel() {
   DesignModel m;
-  INPUT(in, m);
+  INPUT(WindowInputs{}, m);
   m.GAMMAG = 1.35;
   m.GAMMAQ = 1.4;
+  return m;
+}
+
+// One analysis pass with the solver's texts in memory: loads, model, solver, moments read back.
+void BM_OnePassInMemory(benchmark::State& state) {
+  DesignModel m = defaultDesignModel();
   TForm400 solver{Exchange()};
   for (auto _ : state) {
     analysisPass(m, solver);
@@ -93,11 +98,7 @@ BENCHMARK(BM_OnePassInMemory)->Unit(benchmark::kMicrosecond);
 // The same pass with one storey's thickness changed every time, as a study's first pass of a
 // candidate: no stiffness or elimination of the pass before fits it.
 void BM_OnePassNewFrameInMemory(benchmark::State& state) {
-  WindowInputs in;
-  DesignModel m;
-  INPUT(in, m);
-  m.GAMMAG = 1.35;
-  m.GAMMAQ = 1.4;
+  DesignModel m = defaultDesignModel();
   TForm400 solver{Exchange()};
   const double t = m.STORY[1].T;
   bool thicker = false;
