@@ -15,22 +15,33 @@ __extension__ typedef unsigned __int128 ExactU128;
 
 enum class Halves { ToEven, Up };
 
+// A double's bits (std::bit_cast is missing from the WebAssembly toolchain's library).
+inline std::uint64_t doubleBits(double v) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// |v| = mantissa × 2^exponent exactly, from the bits (a subnormal has no hidden bit); v finite.
+struct BinaryParts {
+  std::uint64_t mantissa = 0;
+  int exponent = 0;
+};
+inline BinaryParts binaryParts(double v) {
+  const std::uint64_t bits = doubleBits(v);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) return {fraction, -1074};
+  return {fraction | (std::uint64_t{1} << 52), biased - 1075};
+}
+
 // round(|v| × 10^p) on the exact value of v, exact halves as asked; none when |p| > 19 or the
 // numbers would not fit.
 inline std::optional<std::uint64_t> scaledWhole(double v, int p, Halves halves) {
   if (!std::isfinite(v)) return std::nullopt;
   if (v == 0) return 0;
   if (p > 19 || p < -19) return std::nullopt;
-  // v = mantissa × 2^e exactly, from the bits (a subnormal has no hidden bit).
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &v, sizeof bits); // std::bit_cast is missing from the WebAssembly toolchain's library
-  const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
-  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  int e = -1074;
-  if (biased != 0) {
-    mantissa |= std::uint64_t{1} << 52;
-    e = biased - 1075;
-  }
+  const auto [mantissa, e] = binaryParts(v);
   static constexpr auto kTens = [] {
     std::array<ExactU128, 20> t{};
     t[0] = 1;

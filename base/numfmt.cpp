@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -102,10 +101,8 @@ EDigits eDigits(double v, int significant) {
     const std::uint64_t low = kTens[n - 1];
     const std::uint64_t high = kTens[n];
     // 2^(e2-1) <= |v| < 2^e2; floor(x log10 2) = (x · 78913) >> 18 for |x| < 1300.
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    const auto field = static_cast<int>((bits >> 52) & 0x7FF);
-    const int e2 = field != 0 ? field - 1022 : -1022 - std::countl_zero(bits << 12);
+    const BinaryParts parts = binaryParts(v);
+    const int e2 = parts.exponent + static_cast<int>(std::bit_width(parts.mantissa));
     int k = ((e2 - 1) * 78913) >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
       const int p = static_cast<int>(n) - 1 - k;

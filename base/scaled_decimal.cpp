@@ -145,15 +145,7 @@ std::optional<double> scaledDecimalToDouble(std::uint64_t w, int q) {
 
 std::optional<std::uint64_t> scaledHalfUpOf(double v, int p) {
   if (p < kMinQ || p > kMaxQ) return std::nullopt;
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  const auto field = static_cast<int>((bits >> 52) & 0x7FF);
-  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
-  int e = -1074; // |v| = m · 2^e
-  if (field != 0) {
-    m |= std::uint64_t{1} << 52;
-    e = field - 1075;
-  }
+  const auto [m, e] = binaryParts(v); // |v| = m · 2^e
   if (m == 0) return 0;
   const int lz = std::countl_zero(m);
   const Pow5& t = power(p);

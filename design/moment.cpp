@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/calc_error.h"
+#include "base/exact_decimal.h"
 #include "base/extended.h"
 #include "base/numfmt.h"
 #include "base/textfile.h"
@@ -26,17 +26,11 @@ struct SegmentMemo {
 };
 thread_local SegmentMemo memo;
 
-std::uint64_t bits(double v) {
-  std::uint64_t u = 0;
-  std::memcpy(&u, &v, sizeof u);
-  return u;
-}
-
 // The moments of a segment worked out before, or now under flags of its own; none when working
 // them out raised a floating-point fault, so that the guarded stage works them out again and meets
 // the fault itself. The function is pure: a result without a fault stands for working it out again.
 std::optional<SegmentMoments> knownSegment(double L, double a, double b, double p1, double p2) {
-  const std::array<std::uint64_t, 5> load{bits(L), bits(a), bits(b), bits(p1), bits(p2)};
+  const std::array<std::uint64_t, 5> load{doubleBits(L), doubleBits(a), doubleBits(b), doubleBits(p1), doubleBits(p2)};
   for (std::size_t i = 0; i < memo.used; ++i) {
     if (memo.load[i] == load) return memo.moments[i];
   }
