@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "app/window_inputs.h"
+#include "gui/screen_place.h"
 
 CodeCheckDialog::CodeCheckDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("CodeCheckDialog");
@@ -112,20 +113,14 @@ void CodeCheckDialog::fitToScreen(const QRect& available) {
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   inputs_->setMaximumHeight(fields.height() + bar + 2);
   inputs_->setMinimumHeight(std::min(fields.height() + bar + 2, available.height() / 2));
-  // Title bar and borders: known once shown, a typical desktop's before.
-  QSize frame = frameGeometry().size() - geometry().size();
-  if (!isVisible() || frame.isEmpty()) frame = QSize(8, 38);
+  const QSize frame = windowFrame(*this);
   const QSize room = available.size() - frame;
   const QMargins m = layout()->contentsMargins();
   // The inputs side by side and the check's lines below them, when the screen has room.
   const int others = sizeHint().height() - inputs_->sizeHint().height() - memo_->sizeHint().height();
   const QSize want(std::max(fields.width(), 760) + m.left() + m.right(), fields.height() + 480 + others);
   resize(want.boundedTo(room).expandedTo(minimumSizeHint()));
-  QRect outer(QPoint(0, 0), size() + frame);
-  outer.moveCenter(available.center());
-  outer.moveLeft(std::max(outer.left(), available.left()));
-  outer.moveTop(std::max(outer.top(), available.top()));
-  move(outer.topLeft());
+  centreInRoom(*this, size(), frame, available);
 }
 
 void CodeCheckDialog::showEvent(QShowEvent* event) {

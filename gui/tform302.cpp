@@ -30,6 +30,7 @@
 #include "base/platform.h"
 #include "design/rebar.h"
 #include "gui/code_check_dialog.h"
+#include "gui/screen_place.h"
 #include "gui/tform302_walls.h"
 #include "gui/thickness_study_dialog.h"
 #include "paint/calc_sheet.h"
@@ -390,9 +391,7 @@ const DesignModel& TForm302::model() const {
 
 void TForm302::fitToScreen(const QRect& available) {
   const QSize want(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
-  // Title bar and borders: known once shown, a typical desktop's before.
-  QSize frame = frameGeometry().size() - geometry().size();
-  if (!isVisible() || frame.isEmpty()) frame = QSize(8, 38);
+  const QSize frame = windowFrame(*this);
   const QSize room = available.size() - frame;
   const bool fits = want.width() <= room.width() && want.height() <= room.height();
   QSize size = want;
@@ -403,11 +402,7 @@ void TForm302::fitToScreen(const QRect& available) {
                  std::min(want.height() + (want.width() > room.width() ? bar : 0), room.height()));
   }
   setFixedSize(size);
-  QRect outer(QPoint(0, 0), size + frame);
-  outer.moveCenter(available.center());
-  outer.moveLeft(std::max(outer.left(), available.left()));
-  outer.moveTop(std::max(outer.top(), available.top()));
-  move(outer.topLeft());
+  centreInRoom(*this, size, frame, available);
 }
 
 void TForm302::buildDiagramMenus() {

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "base/calc_error.h"
+#include "gui/screen_place.h"
 #include "paint/qt_text.h"
 
 namespace {} // namespace
@@ -223,16 +224,10 @@ ThicknessStudyDialog::ThicknessStudyDialog(std::function<WindowInputs()> inputs,
 }
 
 void ThicknessStudyDialog::fitToScreen(const QRect& available) {
-  // Title bar and borders: known once shown, a typical desktop's before.
-  QSize frame = frameGeometry().size() - geometry().size();
-  if (!isVisible() || frame.isEmpty()) frame = QSize(8, 38);
+  const QSize frame = windowFrame(*this);
   // Four storeys' columns side by side when the screen has room; the table scrolls when not.
   resize(QSize(1200, 600).boundedTo(available.size() - frame).expandedTo(minimumSizeHint()));
-  QRect outer(QPoint(0, 0), size() + frame);
-  outer.moveCenter(available.center());
-  outer.moveLeft(std::max(outer.left(), available.left()));
-  outer.moveTop(std::max(outer.top(), available.top()));
-  move(outer.topLeft());
+  centreInRoom(*this, size(), frame, available);
 }
 
 void ThicknessStudyDialog::showEvent(QShowEvent* event) {
