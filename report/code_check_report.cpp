@@ -185,16 +185,26 @@ std::string codeCheckVerdict(const CodeCheck& c) {
   return n == 0 ? std::string("现行规范校核: 全部满足") : textf("现行规范校核: %d 项不满足", n);
 }
 
+namespace {
+
+// The notes, the verdict and the differences from the classic method: how every form of the
+// check ends.
+void appendConclusion(std::vector<std::string>& out, const CodeCheck& c, const DesignModel& m) {
+  for (auto& l : codeCheckNotes(c, m))
+    out.push_back(std::move(l));
+  out.push_back(codeCheckVerdict(c));
+  out.emplace_back();
+  out.emplace_back("与经典算法的差异:");
+  for (auto& l : codeCheckDifferences(c, m))
+    out.push_back(std::move(l));
+}
+
+} // namespace
+
 std::vector<std::string> codeCheckTail(const CodeCheck& c, const DesignModel& m) {
   std::vector<std::string> tail{
       "分布钢筋配筋率按两侧 (两层) 钢筋合计除以 b·t 计算; 保护层从混凝土表面算至最外层的水平分布筋."};
-  for (auto& l : codeCheckNotes(c, m))
-    tail.push_back(std::move(l));
-  tail.push_back(codeCheckVerdict(c));
-  tail.emplace_back();
-  tail.emplace_back("与经典算法的差异:");
-  for (auto& l : codeCheckDifferences(c, m))
-    tail.push_back(std::move(l));
+  appendConclusion(tail, c, m);
   return tail;
 }
 
@@ -210,13 +220,7 @@ std::vector<std::string> codeCheckLines(const CodeCheck& c, const DesignModel& m
       out.push_back(std::move(l));
     out.emplace_back();
   }
-  for (auto& l : codeCheckNotes(c, m))
-    out.push_back(std::move(l));
-  out.push_back(codeCheckVerdict(c));
-  out.emplace_back();
-  out.push_back("与经典算法的差异:");
-  for (auto& l : codeCheckDifferences(c, m))
-    out.push_back(std::move(l));
+  appendConclusion(out, c, m);
   return out;
 }
 
