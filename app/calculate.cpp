@@ -128,7 +128,7 @@ CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options) {
 
     BarTexts bars;
     const ReportWindowState window{inputs.ComboBox9, kBaseFixItems[static_cast<std::size_t>(inputs.ComboBox10)]};
-    if (OUTPUT(m, window, r.report, bars, &r.figures)) {
+    if (OUTPUT(m, window, options.report ? ReportLines(r.report) : ReportLines(), bars, &r.figures)) {
       for (std::size_t i = 0; i < 4; ++i) {
         r.inputs.*kOuterBarEdits[i] = bars[i];
         r.inputs.*kInnerBarEdits[i] = bars[i + 4];

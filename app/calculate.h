@@ -28,6 +28,9 @@ struct CalcOptions {
   std::optional<std::filesystem::path> exchangeDir;
   // Also run the current-code check, on the check's inputs among the window's (EditPsiQ …).
   bool codeCheck = false;
+  // Write the report's lines. Off for a caller that shows only the figures (a batch summary):
+  // `report` then stays empty and everything else in the value is the same.
+  bool report = true;
 };
 
 // The stages in the order they run; a result records the last one that finished.

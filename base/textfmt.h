@@ -36,3 +36,26 @@ template <class... A> std::string textf(std::string_view format, const A&... a) 
   const std::array<TextArg, sizeof...(A)> args{textArg(a)...};
   return textfV(format, args);
 }
+
+// Where a stage writes its report lines. A caller that shows only the figures (a batch summary)
+// passes none: the lines are then neither formatted nor kept, and everything else the stage does
+// (designing, checking, throwing) is the same.
+class ReportLines {
+public:
+  ReportLines() = default;
+  ReportLines(std::vector<std::string>& lines) : lines_(&lines) {} // NOLINT: a vector is a sink
+
+  bool on() const { return lines_ != nullptr; }
+  void clear() {
+    if (lines_ != nullptr) lines_->clear();
+  }
+  void put(std::string line) {
+    if (lines_ != nullptr) lines_->push_back(std::move(line));
+  }
+  template <class... A> void putf(std::string_view format, const A&... a) {
+    if (lines_ != nullptr) lines_->push_back(textf(format, a...));
+  }
+
+private:
+  std::vector<std::string>* lines_ = nullptr;
+};

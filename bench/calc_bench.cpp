@@ -8,6 +8,7 @@
 #include "app/calculate.h"
 #include "app/input.h"
 #include "app/project_walls.h"
+#include "app/summary_csv.h"
 #include "design/moment.h"
 #include "design/rebar.h"
 #include "loads/loads.h"
@@ -118,11 +119,14 @@ void BM_BatchWall(benchmark::State& state) {
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   CalcOptions options;
   options.barTable = std::make_shared<const std::vector<std::string>>(barTable());
+  options.report = false; // a summary prints no report
+  std::string csv;
   for (auto _ : state) {
     const Project project = projectWallsFromJson(text);
     const CalcResult r = calculate(project.walls.front().inputs, options);
-    const std::vector<std::string> rows = summaryRows("defaults.twall", r.model, r.figures);
-    benchmark::DoNotOptimize(rows.data());
+    csv.clear();
+    appendWallSummary(csv, "defaults.twall", project.walls.front().name, r, false);
+    benchmark::DoNotOptimize(csv.data());
   }
 }
 BENCHMARK(BM_BatchWall)->Unit(benchmark::kMicrosecond);

@@ -269,6 +269,8 @@ int calc(const std::vector<std::string>& args) {
   CalcOptions options;
   options.barTable = std::make_shared<const std::vector<std::string>>(barTable(bars));
   options.exchangeDir = exchange;
+  // Many files under --summary or --xlsx print no report, so none is written.
+  options.report = files.size() <= 1 || !(summary || xlsx);
   auto prepare = [&](std::size_t i, BatchJob& job) {
     if (!files.empty()) job.file = files[i];
     job.wall = wall;

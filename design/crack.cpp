@@ -42,16 +42,16 @@ CrackFace crackFace(double T, double h0, double cover, double ft, double Mk, con
   return f;
 }
 
-void CALC_CRACK_WIDTH(const DesignModel& model, int I, std::vector<std::string>& lines, StoreyFigures* figures) {
+void CALC_CRACK_WIDTH(const DesignModel& model, int I, ReportLines lines, StoreyFigures* figures) {
   StoreyFigures scratch;
   StoreyFigures& fig = figures != nullptr ? *figures : scratch;
   const TSTORY& st = model.STORY.at(static_cast<std::size_t>(I));
-  lines.push_back(textf("地下室(%d)层裂缝验算:", I));
+  lines.putf("地下室(%d)层裂缝验算:", I);
   const double h0 = st.T - model.ASC;
   if (!(h0 > 0)) {
-    lines.push_back(textf("有效高度 ho = %0.0f mm ≤ 0 (墙厚不大于 as')，无法验算裂缝★★★", h0));
+    lines.putf("有效高度 ho = %0.0f mm ≤ 0 (墙厚不大于 as')，无法验算裂缝★★★", h0);
     fig.outer.crack = fig.inner.crack = FaceFigures::Crack::NoDepth;
-    lines.emplace_back();
+    lines.put({});
     return;
   }
   for (const bool outer : {true, false}) {
@@ -59,24 +59,26 @@ void CALC_CRACK_WIDTH(const DesignModel& model, int I, std::vector<std::string>&
     const tsb& bars = outer ? st.SBOUT : st.SBIN;
     const std::string stage = "地下室(" + std::to_string(I) + ")层" + (outer ? "外侧" : "内侧") + "裂缝验算";
     const CrackFace f = guardedStage(stage, [&] { return crackFace(st.T, h0, model.COVER, model.FT, Mk, bars); });
-    lines.push_back(textf(outer ? "外侧弯矩 Mk = %0.1f kNm, deq = %0.0f mm, pte = %0.3f"
-                                : "内侧弯矩 Mk = %0.1f kNm, deq = %0.0f mm, pte = %0.3f",
-                          Mk, f.deq, f.rhoTe));
+    lines.putf(outer ? "外侧弯矩 Mk = %0.1f kNm, deq = %0.0f mm, pte = %0.3f"
+                     : "内侧弯矩 Mk = %0.1f kNm, deq = %0.0f mm, pte = %0.3f",
+               Mk, f.deq, f.rhoTe);
     FaceFigures& face = outer ? fig.outer : fig.inner;
     face.Mk = Mk;
     if (bars.area <= 0) {
       face.crack = FaceFigures::Crack::NoBars;
       // A face never designed (or typed as d0@0) has no steel to carry the tension.
-      lines.push_back("该侧未配钢筋 (As = 0 mm2)，无法验算裂缝★★★");
+      lines.put("该侧未配钢筋 (As = 0 mm2)，无法验算裂缝★★★");
       continue;
     }
-    std::string line =
-        textf("应力 σsk = %0.0f MPa, 不均匀系数 ψ= %0.3f , 裂缝宽度 wmax = %0.3f mm", f.sigmaSk, f.psi, f.wmax);
     face.crack = FaceFigures::Crack::Done;
     face.wmax = f.wmax;
     face.crackFails = !(f.wmax < model.WLIM);
-    if (face.crackFails) line += " > wlim, 不满足要求★★★";
-    lines.push_back(line);
+    if (lines.on()) {
+      std::string line =
+          textf("应力 σsk = %0.0f MPa, 不均匀系数 ψ= %0.3f , 裂缝宽度 wmax = %0.3f mm", f.sigmaSk, f.psi, f.wmax);
+      if (face.crackFails) line += " > wlim, 不满足要求★★★";
+      lines.put(std::move(line));
+    }
   }
-  lines.emplace_back();
+  lines.put({});
 }

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "base/design_model.h"
+#include "base/textfmt.h"
 #include "design/figures.h"
 
 // Crack check of both faces of storey I under MK2/MK3; appends its block to `lines`.
 // The figures of both faces go to `figures` when given.
-void CALC_CRACK_WIDTH(const DesignModel& model, int I, std::vector<std::string>& lines,
+void CALC_CRACK_WIDTH(const DesignModel& model, int I, ReportLines lines,
                       StoreyFigures* figures = nullptr);
 
 // Crack width of one face: T, h0, cover in mm, Mk in kNm/m (magnitude), ft in MPa.

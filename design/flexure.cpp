@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kResultLine = "配筋系数 = %0.2f, 配筋 As = %0.0f mm2, ps = %0.2f%%, 配筋 d%d@%d (As = %d mm2)";
 
 // One face: returns false when the section is over-reinforced ("超筋★★★" written).
-bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>& lines, FaceFigures& fig) {
+bool designFace(DesignModel& model, int I, bool outer, ReportLines& lines, FaceFigures& fig) {
   TSTORY& st = model.STORY[I];
   const double h0 = st.T - model.ASC;
   const double M = std::fabs(outer ? st.M2 : st.M3);
@@ -26,7 +26,7 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
   checkFloatFlags(stage);
   if (!f.solved) {
     fig.design = FaceFigures::Design::OverReinforced;
-    lines.push_back("超筋★★★");
+    lines.put("超筋★★★");
     return false;
   }
   const double x = f.x;
@@ -35,9 +35,9 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
   const double rho = static_cast<double>(Ext(As) / 1000 / h0 * 100);
   checkFloatFlags(stage);
 
-  lines.push_back(textf(outer ? "外侧弯矩 M = %0.0f kNm, ho = %0.0fmm, x = %0.0f mm, ξ = %0.3f,"
-                              : "内侧弯矩 M = %0.0f kNm, ho = %0.0fmm, x = %0.0f mm, ξ = %0.3f,",
-                        M, h0, x, xi));
+  lines.putf(outer ? "外侧弯矩 M = %0.0f kNm, ho = %0.0fmm, x = %0.0f mm, ξ = %0.3f,"
+                   : "内侧弯矩 M = %0.0f kNm, ho = %0.0fmm, x = %0.0f mm, ξ = %0.3f,",
+             M, h0, x, xi);
 
   tsb& used = outer ? st.SBOUT : st.SBIN;
   bool shortfall = false;
@@ -54,14 +54,16 @@ bool designFace(DesignModel& model, int I, bool outer, std::vector<std::string>&
     used = outer ? st.SBOUT_M : st.SBIN_M;
     shortfall = used.area < As;
   }
-  std::string line = textf(kResultLine, K, As, rho, used.dim, used.spacing, used.area);
-  if (shortfall) line += "★★★";
   fig.design = FaceFigures::Design::Done;
   fig.As = As;
   fig.x = x;
   fig.xi = xi;
   fig.barsShort = shortfall;
-  lines.push_back(line);
+  if (lines.on()) {
+    std::string line = textf(kResultLine, K, As, rho, used.dim, used.spacing, used.area);
+    if (shortfall) line += "★★★";
+    lines.put(std::move(line));
+  }
   return true;
 }
 
@@ -85,18 +87,18 @@ FlexureFace flexureFace(double h0, double M, double K, double fc, double fy, dou
   return f;
 }
 
-void CALC_MOMENT_REIN(DesignModel& model, int I, std::vector<std::string>& lines, StoreyFigures* figures) {
+void CALC_MOMENT_REIN(DesignModel& model, int I, ReportLines lines, StoreyFigures* figures) {
   StoreyFigures scratch;
   StoreyFigures& fig = figures != nullptr ? *figures : scratch;
-  lines.push_back(textf("地下室(%d)层弯矩配筋计算:", I));
+  lines.putf("地下室(%d)层弯矩配筋计算:", I);
   const double h0 = model.STORY.at(static_cast<std::size_t>(I)).T - model.ASC;
   if (!(h0 > 0)) {
     // No effective depth: the formulas would divide by zero or design a negative section.
-    lines.push_back(textf("有效高度 ho = %0.0f mm ≤ 0 (墙厚不大于 as')，无法配筋★★★", h0));
+    lines.putf("有效高度 ho = %0.0f mm ≤ 0 (墙厚不大于 as')，无法配筋★★★", h0);
     fig.outer.design = fig.inner.design = FaceFigures::Design::NoDepth;
     return;
   }
   if (!designFace(model, I, true, lines, fig.outer)) return;
   if (!designFace(model, I, false, lines, fig.inner)) return;
-  lines.emplace_back();
+  lines.put({});
 }

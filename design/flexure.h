@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/design_model.h"
+#include "base/textfmt.h"
 #include "design/figures.h"
 
 // Designs both faces of storey I and appends its block to `lines`: the outer face for |M2|, the
@@ -11,7 +12,7 @@
 // block, keeping its old arrangement. Bars short of the requirement (typed, or the table's largest
 // row in automatic mode) are marked "★★★". A wall no thicker than as' is reported, not designed.
 // The figures of both faces go to `figures` when given.
-void CALC_MOMENT_REIN(DesignModel& model, int I, std::vector<std::string>& lines, StoreyFigures* figures = nullptr);
+void CALC_MOMENT_REIN(DesignModel& model, int I, ReportLines lines, StoreyFigures* figures = nullptr);
 
 // Flexure of one face, b = 1000 mm, α1 = 1.0: h0 in mm, M the moment magnitude in kNm/m, K the
 // face's amplification, fc and fy in MPa, pmin in percent. `solved` is false when no compression

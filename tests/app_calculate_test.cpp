@@ -9,6 +9,7 @@
 
 #include "app/calculate.h"
 #include "app/project_file.h"
+#include "app/summary_csv.h"
 #include "design/rebar.h"
 #include "scratch_dir.h"
 
@@ -101,6 +102,53 @@ TEST(Calculate, IsAFunctionOfItsInputs) {
   EXPECT_TRUE(fs::exists(*files.exchangeDir / "output.txt"));
   EXPECT_EQ(calculate(mechanism(), withTable()).report, std::vector<std::string>{});
   EXPECT_EQ(calculate(in, withTable()).report, a.report);
+}
+
+// A caller that shows only the figures asks for no report: everything else in the value is what
+// the full calculation gives, failures, shortfalls and the check included.
+TEST(Calculate, WithoutTheReportEverythingElseIsTheSame) {
+  std::vector<std::pair<std::string, WindowInputs>> walls;
+  for (const char* name : {"defaults", "buried-two-storey", "three-storey-water-in-2"})
+    walls.emplace_back(name, loadProject(kSource / "examples" / (std::string(name) + ".twall")));
+  WindowInputs thin; // no effective depth in storey 2
+  thin.*kThicknessEdits[1] = "20";
+  walls.emplace_back("thin", thin);
+  WindowInputs typed; // typed bars short of the steel, cracks too wide
+  typed.ComboBox4 = 1;
+  for (auto bars : kBarEdits)
+    typed.*bars = "d6@300";
+  walls.emplace_back("typed", typed);
+  WindowInputs over; // a section no depth carries
+  over.*kThicknessEdits[3] = "60";
+  over.Edit9 = "0";
+  walls.emplace_back("over-reinforced", over);
+  walls.emplace_back("mechanism", mechanism());
+
+  for (const bool table : {true, false}) {
+    for (const auto& [name, in] : walls) {
+      SCOPED_TRACE(name + (table ? "" : ", no bar table rows"));
+      CalcOptions o = withTable(true);
+      if (!table)
+        o.barTable = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"     dim     int    area"});
+      const CalcResult full = calculate(in, o);
+      o.report = false;
+      const CalcResult bare = calculate(in, o);
+      EXPECT_TRUE(bare.report.empty());
+      EXPECT_EQ(bare.reached, full.reached);
+      EXPECT_EQ(bare.inputs, full.inputs);
+      EXPECT_EQ(bare.barsWritten, full.barsWritten);
+      EXPECT_EQ(bare.warnings, full.warnings);
+      EXPECT_EQ(bare.solverMessages, full.solverMessages);
+      EXPECT_EQ(bare.error.has_value(), full.error.has_value());
+      if (bare.error && full.error) {
+        EXPECT_EQ(bare.error->message, full.error->message);
+      }
+      std::string a, b;
+      appendWallSummary(a, name, name, full, true);
+      appendWallSummary(b, name, name, bare, true);
+      EXPECT_EQ(b, a);
+    }
+  }
 }
 
 // What each kind of failure leaves in the value: its kind, the field to change, how far the

@@ -281,6 +281,7 @@ EMSCRIPTEN_KEEPALIVE const char* tervalin_summary(const char* request) {
         CalcOptions options;
         options.barTable = barTable();
         options.codeCheck = check;
+        options.report = false; // the summary shows figures only
         appendWallSummary(csv, name, w.name, calculate(w.inputs, options), check);
       }
     }
