@@ -14,17 +14,19 @@ void appendFileErrorSummary(std::string& csv, const std::string& file, const std
 
 void appendWallSummary(std::string& csv, const std::string& file, const std::string& wall, const CalcResult& r,
                        bool check) {
-  const std::string close = "," + csvField(wall) + "\r\n";
+  // Piece by piece: GCC 12 at -O3 warns falsely on "," + std::string&&.
+  std::string close = ",";
+  appendCsvField(close, wall);
+  close += "\r\n";
   if (!r.ok()) {
     csv += summaryErrorRow(file, r.error->message);
     if (check) csv += codeCheckSummaryEmpty();
     csv += close;
     return;
   }
-  const auto rows = summaryRows(file, r.model, r.figures);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    csv += rows[i];
-    if (check && r.check) csv += codeCheckSummaryCells(r.check->storeys.at(i));
+  for (int k = 1; k <= r.model.NSTORY; ++k) {
+    appendSummaryRow(csv, file, r.model, r.figures, k);
+    if (check && r.check) csv += codeCheckSummaryCells(r.check->storeys.at(static_cast<std::size_t>(k - 1)));
     csv += close;
   }
 }

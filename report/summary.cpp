@@ -1,5 +1,6 @@
 #include "report/summary.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -8,32 +9,94 @@
 
 namespace {
 
-std::string fixed(double v, int decimals) {
-  char buf[64];
+// Fixed point into `buf`, never "-0.00".
+std::string_view fixedInto(char (&buf)[64], double v, int decimals) {
   auto [end, ec] = floatToChars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  std::string s(buf, ec == std::errc() ? end : buf);
-  if (s.find_first_of("123456789") == std::string::npos && !s.empty() && s[0] == '-') s.erase(0, 1);
+  std::string_view s(buf, ec == std::errc() ? static_cast<std::size_t>(end - buf) : 0);
+  if (!s.empty() && s[0] == '-' && std::none_of(s.begin(), s.end(), [](char c) { return c >= '1' && c <= '9'; }))
+    s.remove_prefix(1);
   return s;
 }
 
-// What failed on one face, for the status column.
-void faceStatus(const char* face, const FaceFigures& f, std::vector<std::string>& out) {
-  using D = FaceFigures::Design;
-  using C = FaceFigures::Crack;
-  if (f.design == D::OverReinforced) out.push_back(std::string(face) + "超筋");
-  if (f.design == D::NoDepth) out.push_back(std::string(face) + "有效高度不足");
-  if (f.barsShort) out.push_back(std::string(face) + "配筋不足");
-  if (f.crack == C::NoBars) out.push_back(std::string(face) + "未配钢筋");
-  if (f.crackFails) out.push_back(std::string(face) + "裂缝超限");
+std::string fixed(double v, int decimals) {
+  char buf[64];
+  return std::string(fixedInto(buf, v, decimals));
 }
 
-std::string asOf(const FaceFigures& f) { return f.design == FaceFigures::Design::Done ? fixed(f.As, 0) : ""; }
-std::string wOf(const FaceFigures& f) { return f.crack == FaceFigures::Crack::Done ? fixed(f.wmax, 3) : ""; }
+// What failed on one face, for the status column: "；"-joined after "★★★ ".
+void faceStatus(const char* face, const FaceFigures& f, std::string& status) {
+  using D = FaceFigures::Design;
+  using C = FaceFigures::Crack;
+  auto fail = [&](const char* what) {
+    status += status.empty() ? "★★★ " : "; ";
+    status += face;
+    status += what;
+  };
+  if (f.design == D::OverReinforced) fail("超筋");
+  if (f.design == D::NoDepth) fail("有效高度不足");
+  if (f.barsShort) fail("配筋不足");
+  if (f.crack == C::NoBars) fail("未配钢筋");
+  if (f.crackFails) fail("裂缝超限");
+}
+
+// The cells of storey k's row in column order, each handed to `cell` as text before quoting. A
+// batch writes thousands of rows: the numbers go through one buffer, not a string each.
+template <class Cell>
+void summaryCells(const std::string& file, const DesignModel& m, const DesignFigures& figures, int k, Cell&& cell) {
+  const TSTORY& s = m.STORY[static_cast<std::size_t>(k)];
+  const StoreyFigures& f = figures[static_cast<std::size_t>(k)];
+  char buf[64];
+  auto whole = [&](long long v) {
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    (void)ec;
+    cell(std::string_view(buf, static_cast<std::size_t>(end - buf)));
+  };
+  auto number = [&](double v, int decimals) { cell(fixedInto(buf, v, decimals)); };
+  auto bars = [&](const tsb& b) {
+    // barText's "d%d@%d", built in place.
+    buf[0] = 'd';
+    char* end = std::to_chars(buf + 1, buf + 31, b.dim).ptr;
+    *end++ = '@';
+    end = std::to_chars(end, buf + 63, b.spacing).ptr;
+    cell(std::string_view(buf, static_cast<std::size_t>(end - buf)));
+  };
+  cell(file);
+  whole(k);
+  number(s.M1, 2);
+  number(s.M2, 2);
+  number(s.M3, 2);
+  number(s.MK2, 2);
+  number(s.MK3, 2);
+  for (const FaceFigures* face : {&f.outer, &f.inner}) {
+    if (face->design == FaceFigures::Design::Done)
+      number(face->As, 0);
+    else
+      cell({});
+  }
+  bars(s.SBOUT);
+  whole(s.SBOUT.area);
+  bars(s.SBIN);
+  whole(s.SBIN.area);
+  for (const FaceFigures* face : {&f.outer, &f.inner}) {
+    if (face->crack == FaceFigures::Crack::Done)
+      number(face->wmax, 3);
+    else
+      cell({});
+  }
+  std::string status;
+  faceStatus("外侧", f.outer, status);
+  faceStatus("内侧", f.inner, status);
+  cell(status.empty() ? std::string_view("ok") : std::string_view(status));
+}
 
 } // namespace
 
 void appendCsvField(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // A plain loop: find_first_of looks each character up in the set with a call of its own.
+  bool plain = true;
+  for (const char c : text)
+    plain = plain && c != ',' && c != '"' && c != '\r' && c != '\n';
+  if (plain) {
     out += text;
     return;
   }
@@ -69,34 +132,26 @@ std::vector<std::vector<std::string>> summaryCellRows(const std::string& file, c
                                                       const DesignFigures& figures) {
   std::vector<std::vector<std::string>> rows;
   for (int k = 1; k <= m.NSTORY; ++k) {
-    const TSTORY& s = m.STORY[static_cast<std::size_t>(k)];
-    const StoreyFigures& f = figures[static_cast<std::size_t>(k)];
-    std::vector<std::string> failed;
-    faceStatus("外侧", f.outer, failed);
-    faceStatus("内侧", f.inner, failed);
-    std::string status = "ok";
-    if (!failed.empty()) {
-      status = "★★★";
-      for (std::size_t i = 0; i < failed.size(); ++i)
-        status += (i == 0 ? " " : "; ") + failed[i];
-    }
-    rows.push_back({file, std::to_string(k), fixed(s.M1, 2), fixed(s.M2, 2), fixed(s.M3, 2), fixed(s.MK2, 2),
-                    fixed(s.MK3, 2), asOf(f.outer), asOf(f.inner), barText(s.SBOUT), std::to_string(s.SBOUT.area),
-                    barText(s.SBIN), std::to_string(s.SBIN.area), wOf(f.outer), wOf(f.inner), status});
+    std::vector<std::string>& cells = rows.emplace_back();
+    summaryCells(file, m, figures, k, [&cells](std::string_view c) { cells.emplace_back(c); });
   }
   return rows;
 }
 
+void appendSummaryRow(std::string& out, const std::string& file, const DesignModel& m, const DesignFigures& figures,
+                      int k) {
+  bool first = true;
+  summaryCells(file, m, figures, k, [&](std::string_view c) {
+    if (!first) out += ',';
+    first = false;
+    appendCsvField(out, c);
+  });
+}
+
 std::vector<std::string> summaryRows(const std::string& file, const DesignModel& m, const DesignFigures& figures) {
   std::vector<std::string> rows;
-  for (const auto& cells : summaryCellRows(file, m, figures)) {
-    std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i) row += ',';
-      appendCsvField(row, cells[i]);
-    }
-    rows.push_back(std::move(row));
-  }
+  for (int k = 1; k <= m.NSTORY; ++k)
+    appendSummaryRow(rows.emplace_back(), file, m, figures, k);
   return rows;
 }
 

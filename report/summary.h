@@ -16,6 +16,9 @@ std::string summaryHeader();
 
 // Rows of one calculated wall, storeys 1..NSTORY.
 std::vector<std::string> summaryRows(const std::string& file, const DesignModel& model, const DesignFigures& figures);
+// Storey k's row (1..NSTORY) appended to `out`, without its line end.
+void appendSummaryRow(std::string& out, const std::string& file, const DesignModel& model, const DesignFigures& figures,
+                      int k);
 
 // The same rows and header as cells before quoting, for workbooks: numbers as the CSV writes them.
 std::vector<std::string> summaryHeaderCells();
