@@ -83,10 +83,44 @@ std::vector<tsb> rebarRows(const std::vector<std::string>& REBAR_LIST) {
 
 namespace {
 
+// pickBars' three rules compare the requirement with the table's areas only, so they give one row
+// for every requirement between two neighbouring distinct areas: worked out once per table, a
+// lookup is a binary search instead of a pass over every row.
+struct AreaIndex {
+  std::vector<std::int32_t> areas; // distinct, ascending
+  std::vector<int> rows;           // range i: areas[i-1] < a <= areas[i]; the last: a > areas.back()
+};
+
+AreaIndex areaIndex(const std::vector<tsb>& rows) {
+  AreaIndex ix;
+  if (rows.empty()) return ix;
+  for (const tsb& r : rows)
+    ix.areas.push_back(r.area);
+  std::sort(ix.areas.begin(), ix.areas.end());
+  ix.areas.erase(std::unique(ix.areas.begin(), ix.areas.end()), ix.areas.end());
+  ix.rows.assign(ix.areas.size() + 1, -1);
+  // The range holding exactly `area` (every row's area is one of the distinct ones).
+  auto at = [&ix](std::int32_t area) {
+    return static_cast<std::size_t>(std::lower_bound(ix.areas.begin(), ix.areas.end(), area) - ix.areas.begin());
+  };
+  // Each rule overrides the one before, and with an unsorted table the last matching pair wins.
+  for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+    if (rows[r].area >= rows[r + 1].area) continue;
+    for (std::size_t i = at(rows[r].area) + 1; i <= at(rows[r + 1].area); ++i)
+      ix.rows[i] = static_cast<int>(r + 1);
+  }
+  for (std::size_t i = 0; i <= at(rows.front().area); ++i)
+    ix.rows[i] = 0;
+  for (std::size_t i = at(rows.back().area) + 1; i < ix.rows.size(); ++i)
+    ix.rows[i] = static_cast<int>(rows.size() - 1);
+  return ix;
+}
+
 struct ParsedTable {
   std::vector<std::string> lines;
   std::vector<tsb> rows;
   std::shared_ptr<const std::vector<std::string>> source; // the shared table these lines are, if any
+  AreaIndex index;
 };
 
 std::mutex parsedTableMutex;
@@ -105,9 +139,11 @@ std::shared_ptr<const ParsedTable> parsedRows(const std::vector<std::string>& RE
   // The shared table itself is known without reading its lines again.
   if (table && source && table->source == source) return table;
   if (!table || table->lines != REBAR_LIST) {
-    table = std::make_shared<const ParsedTable>(ParsedTable{REBAR_LIST, rebarRows(REBAR_LIST), source});
+    std::vector<tsb> rows = rebarRows(REBAR_LIST);
+    AreaIndex index = areaIndex(rows);
+    table = std::make_shared<const ParsedTable>(ParsedTable{REBAR_LIST, std::move(rows), source, std::move(index)});
   } else if (source) {
-    table = std::make_shared<const ParsedTable>(ParsedTable{table->lines, table->rows, source});
+    table = std::make_shared<const ParsedTable>(ParsedTable{table->lines, table->rows, source, table->index});
   } else {
     return table;
   }
@@ -124,15 +160,9 @@ void pickBars(const std::vector<std::string>& REBAR_LIST, const std::shared_ptr<
   // Every row is checked, not only the ones a lookup happens to read: a broken table should
   // fail the first lookup, not the one that finally reaches the bad row.
   const std::shared_ptr<const ParsedTable> table = parsedRows(REBAR_LIST, source);
-  const std::vector<tsb>& rows = table->rows;
-
-  // Three rules, each overriding the one before; with an unsorted table the last matching pair wins.
-  const std::size_t n = rows.size();
-  for (std::size_t r = 0; r + 1 < n; ++r) {
-    if (rows[r].area < a && rows[r + 1].area >= a) sb = rows[r + 1];
-  }
-  if (a <= rows.front().area) sb = rows.front();
-  if (rows.back().area < a) sb = rows.back();
+  const AreaIndex& ix = table->index;
+  const auto range = std::lower_bound(ix.areas.begin(), ix.areas.end(), a) - ix.areas.begin();
+  if (const int row = ix.rows[static_cast<std::size_t>(range)]; row >= 0) sb = table->rows[static_cast<std::size_t>(row)];
 }
 
 } // namespace
@@ -153,22 +183,25 @@ std::int32_t rebarArea(std::int32_t dim, std::int32_t spacing) {
 }
 
 void TEXT_REBAR(const std::string& S, tsb& SB) {
-  const std::string quoted = "配筋 \"" + S + "\"";
+  // Eight texts a wall: the message is put together only for one that fails.
+  auto quoted = [&S] { return "配筋 \"" + S + "\""; };
   const std::size_t at = S.rfind('@');
-  if (at == std::string::npos) throw CalcError(quoted + " 无效：应写成 d直径@间距，例如 d12@200");
+  if (at == std::string::npos) throw CalcError(quoted() + " 无效：应写成 d直径@间距，例如 d12@200");
   // The leading letter is skipped whatever it is; a multi-byte one (Φ, ф) is skipped whole.
   std::size_t first = S.empty() ? 0 : 1;
   while (first < at && (static_cast<unsigned char>(S[first]) & 0xC0) == 0x80)
     ++first;
   const std::size_t dimStart = std::min(first, at);
-  const std::int32_t dim = readInt(std::string_view(S).substr(dimStart, at - dimStart), quoted + " 的直径");
-  const std::int32_t spacing = readInt(std::string_view(S).substr(at + 1), quoted + " 的间距");
+  const std::int32_t dim =
+      readInt(std::string_view(S).substr(dimStart, at - dimStart), FieldPlace([&] { return quoted() + " 的直径"; }));
+  const std::int32_t spacing =
+      readInt(std::string_view(S).substr(at + 1), FieldPlace([&] { return quoted() + " 的间距"; }));
   if (dim == 0 && spacing == 0) {
     SB = tsb{}; // the face was never designed: no bars
     return;
   }
-  if (dim < 0) throw CalcError(quoted + " 无效：直径不能为负");
-  if (spacing <= 0) throw CalcError(quoted + " 无效：间距必须大于零");
+  if (dim < 0) throw CalcError(quoted() + " 无效：直径不能为负");
+  if (spacing <= 0) throw CalcError(quoted() + " 无效：间距必须大于零");
   SB.dim = dim;
   SB.spacing = spacing;
   SB.area = rebarArea(dim, spacing);

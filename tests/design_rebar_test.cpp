@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,30 @@ TEST(BarTable, SingleRowAndUnsortedTablesFollowTheThreeRules) {
   // The lower-end rule overrides a pair match: 350 <= area(1) although pair (3,4) matches.
   getsteelbar(table({400, 200, 300, 600}), 350, sb);
   EXPECT_EQ(sb.dim, 1);
+}
+
+// The lookup works the rules out once per table; on small random tables, repeated and unsorted
+// areas included, it must give what the rules give for every requirement around them.
+TEST(BarTable, EveryRequirementGetsTheRowTheRulesGive) {
+  std::mt19937 random(20261218);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<int> areas(1 + random() % 7);
+    for (int& area : areas)
+      area = 100 * static_cast<int>(random() % 6);
+    std::vector<std::string> t{"header"};
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      t.push_back(row(static_cast<int>(i + 1), 100, areas[i]));
+    for (int a = -100; a <= 700; a += 50) {
+      int want = -1;
+      for (std::size_t r = 0; r + 1 < areas.size(); ++r)
+        if (areas[r] < a && areas[r + 1] >= a) want = static_cast<int>(r + 1);
+      if (a <= areas.front()) want = 0;
+      if (areas.back() < a) want = static_cast<int>(areas.size() - 1);
+      tsb sb;
+      getsteelbar(t, a, sb);
+      ASSERT_EQ(sb.dim, want + 1) << "trial " << trial << ", a = " << a;
+    }
+  }
 }
 
 TEST(BarTable, EmptyOrMalformedTablesAreErrorsNamingTheLine) {
