@@ -1,6 +1,7 @@
 #include "app/input.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -101,46 +102,56 @@ enum class NumberText { Read, NotANumber, OutOfRange };
 // The number of an edit's text into `v`, or why there is none; no message is made, so a wall's
 // forty edits read without building a label for each.
 NumberText parseEditNumber(const std::string& text, double& v) {
-  const char* dp = std::localeconv()->decimal_point;
-  const std::string_view sep = dp && *dp ? dp : ".";
   std::size_t b = 0, e = text.size();
   while (b < e && (text[b] == ' ' || text[b] == '\t'))
     ++b;
   while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
     --e;
-  // Rebuild the number in the C form: sign, digits, '.', digits, exponent.
-  std::string c;
-  c.reserve(e - b + 1);
+  // Rebuild the number in the C form: sign, digits, '.', digits, exponent. An edit's number fits
+  // the buffer on the stack; a longer text takes a string.
+  std::array<char, 64> small;
+  std::string large;
+  char* c0 = small.data();
+  if (e - b + 1 > small.size()) {
+    large.resize(e - b + 1);
+    c0 = large.data();
+  }
+  char* c = c0;
   std::size_t i = b;
   if (i < e && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') c += '-';
+    if (text[i] == '-') *c++ = '-';
     ++i;
   }
   std::size_t digits = 0;
   while (i < e && isDigit(text[i]))
-    c += text[i++], ++digits;
+    *c++ = text[i++], ++digits;
   if (i < e && text[i] == '.') {
-    c += '.';
+    *c++ = '.';
     ++i;
-  } else if (sep != "." && text.compare(i, sep.size(), sep) == 0 && i + sep.size() <= e) {
-    c += '.';
-    i += sep.size();
+  } else if (i < e) {
+    // The locale's separator is looked up only for a text that may hold one.
+    const char* dp = std::localeconv()->decimal_point;
+    const std::string_view sep = dp && *dp ? dp : ".";
+    if (sep != "." && text.compare(i, sep.size(), sep) == 0 && i + sep.size() <= e) {
+      *c++ = '.';
+      i += sep.size();
+    }
   }
   while (i < e && isDigit(text[i]))
-    c += text[i++], ++digits;
+    *c++ = text[i++], ++digits;
   if (digits == 0) return NumberText::NotANumber;
   if (i < e && (text[i] == 'e' || text[i] == 'E')) {
-    c += 'e';
+    *c++ = 'e';
     ++i;
-    if (i < e && (text[i] == '+' || text[i] == '-')) c += text[i++];
+    if (i < e && (text[i] == '+' || text[i] == '-')) *c++ = text[i++];
     std::size_t expDigits = 0;
     while (i < e && isDigit(text[i]))
-      c += text[i++], ++expDigits;
+      *c++ = text[i++], ++expDigits;
     if (expDigits == 0) return NumberText::NotANumber;
   }
   if (i != e) return NumberText::NotANumber;
-  auto [ptr, ec] = floatFromChars(c.data(), c.data() + c.size(), v);
-  if (ec != std::errc() || ptr != c.data() + c.size() || !std::isfinite(v)) return NumberText::OutOfRange;
+  auto [ptr, ec] = floatFromChars(c0, c, v);
+  if (ec != std::errc() || ptr != c || !std::isfinite(v)) return NumberText::OutOfRange;
   return NumberText::Read;
 }
 
