@@ -109,7 +109,9 @@ std::string decimalPoint(std::string t) {
 // quoting the text short: refused here, with the key.
 template <class J> std::string stringOf(const J& v, const std::string& key) {
   std::string s = v.template get<std::string>();
-  if (s.find('\0') != std::string::npos) bad(key, "含有空字符 (\\u0000)，不是有效的文字");
+  if constexpr (!requires { J::kStringsHoldNoNul; }) {
+    if (s.find('\0') != std::string::npos) bad(key, "含有空字符 (\\u0000)，不是有效的文字");
+  }
   return s;
 }
 
@@ -123,7 +125,9 @@ template <class J> std::string textOf(const J& v, const std::string& key) {
 template <class J, class Name> std::string textOf(const J& v, const Name& name, const char* key) {
   if (v.is_string()) {
     std::string s = v.template get<std::string>();
-    if (s.find('\0') != std::string::npos) bad(name(key), "含有空字符 (\\u0000)，不是有效的文字");
+    if constexpr (!requires { J::kStringsHoldNoNul; }) {
+      if (s.find('\0') != std::string::npos) bad(name(key), "含有空字符 (\\u0000)，不是有效的文字");
+    }
     return decimalPoint(std::move(s));
   }
   if (v.is_number()) return v.dump();
@@ -206,16 +210,33 @@ ReadJson parseProject(const std::string& text) {
 // batch reads thousands. Strings without escapes, whole numbers of at most 18 digits, no key
 // twice. Anything else (escapes, fractions, a byte-order mark, bad UTF-8, malformed JSON) is
 // none, and the general parser reads the file: its values and messages are the file's.
+//
+// Every value is a node in one array, a container's items linked through `next_`: one allocation
+// a file. A node is read through the same few calls as the general parser's values.
 class LiteJson {
 public:
-  static std::optional<LiteJson> parse(std::string_view text) {
-    LiteJson v;
+  // The nodes of one text; the first is the top value.
+  class Doc {
+  public:
+    const LiteJson& root() const { return nodes_.front(); }
+
+  private:
+    friend class LiteJson;
+    std::vector<LiteJson> nodes_;
+  };
+
+  static std::optional<Doc> parse(std::string_view text) {
+    Doc d;
+    // A wall's file is about 20 bytes a value.
+    d.nodes_.reserve(text.size() / 16 + 8);
     std::size_t i = 0;
     skipSpace(text, i);
-    if (!v.read(text, i, 0)) return std::nullopt;
+    if (!read(d.nodes_, text, i, 0)) return std::nullopt;
     skipSpace(text, i);
     if (i != text.size()) return std::nullopt;
-    return v;
+    for (LiteJson& n : d.nodes_)
+      n.all_ = d.nodes_.data();
+    return std::optional<Doc>(std::move(d)); // moved: the nodes stay where all_ points
   }
 
   bool is_object() const { return kind_ == Kind::Object; }
@@ -224,8 +245,13 @@ public:
   bool is_number() const { return kind_ == Kind::Integer; }
   bool is_number_integer() const { return kind_ == Kind::Integer; }
   bool is_boolean() const { return kind_ == Kind::Boolean; }
-  std::size_t size() const { return items_.size(); }
-  const LiteJson& operator[](std::size_t i) const { return items_[i]; }
+  std::size_t size() const { return count_; }
+  const LiteJson& operator[](std::size_t i) const {
+    std::uint32_t k = first_;
+    while (i-- > 0)
+      k = all_[k].next_;
+    return all_[k];
+  }
   std::string dump() const { return std::to_string(integer_); }
   template <class T> T get() const {
     if constexpr (std::is_same_v<T, std::string>) {
@@ -238,20 +264,25 @@ public:
   }
   const LiteJson* member(std::string_view key) const {
     // Asked in the order the file is written in: the search starts after the last key found.
-    const std::size_t n = keys_.size();
-    for (std::size_t step = 0, k = hint_; step < n; ++step, ++k) {
-      if (k >= n) k = 0;
-      if (keys_[k] == key) {
-        hint_ = k + 1;
-        return &items_[k];
+    if (count_ == 0) return nullptr;
+    std::uint32_t k = hint_ != kNone ? hint_ : first_;
+    for (std::uint32_t step = 0; step < count_; ++step) {
+      const LiteJson& n = all_[k];
+      if (n.key_ == key) {
+        hint_ = n.next_ != kNone ? n.next_ : first_;
+        return &n;
       }
+      k = n.next_ != kNone ? n.next_ : first_;
     }
     return nullptr;
   }
   bool operator!=(const char* s) const { return kind_ != Kind::String || text_ != s; }
+  // A string read by this reader holds no control character, so no NUL either.
+  static constexpr bool kStringsHoldNoNul = true;
 
 private:
-  enum class Kind { Null, Boolean, Integer, String, Array, Object };
+  enum class Kind : std::uint8_t { Null, Boolean, Integer, String, Array, Object };
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
   static void skipSpace(std::string_view t, std::size_t& i) {
     while (i < t.size() && (t[i] == ' ' || t[i] == '\n' || t[i] == '\r' || t[i] == '\t'))
@@ -287,8 +318,14 @@ private:
   static bool string(std::string_view t, std::size_t& i, std::string_view& out) {
     if (i >= t.size() || t[i] != '"') return false;
     const std::size_t start = ++i;
-    while (i < t.size() && t[i] != '"') {
+    const std::size_t n = t.size();
+    while (i < n) {
       const auto c = static_cast<unsigned char>(t[i]);
+      if (c == '"') {
+        out = t.substr(start, i - start);
+        ++i;
+        return true;
+      }
       if (c < 0x20 || c == '\\') return false;
       if (c < 0x80) {
         ++i;
@@ -296,45 +333,50 @@ private:
         return false;
       }
     }
-    if (i >= t.size()) return false;
-    out = t.substr(start, i - start);
-    ++i;
-    return true;
+    return false;
   }
 
-  // `depth`: containers around this value; past the depth checkNesting allows, none.
-  bool read(std::string_view t, std::size_t& i, int depth) {
+  // The value at t[i] as a new node, its items after it. `depth`: containers around it; past the
+  // depth checkNesting allows, none.
+  static bool read(std::vector<LiteJson>& nodes, std::string_view t, std::size_t& i, int depth) {
     if (i >= t.size()) return false;
+    const std::size_t self = nodes.size();
+    nodes.emplace_back();
     const char c = t[i];
     if (c == '"') {
-      kind_ = Kind::String;
-      return string(t, i, text_);
+      nodes[self].kind_ = Kind::String;
+      return string(t, i, nodes[self].text_);
     }
     if (c == '{' || c == '[') {
       if (++depth > kMostDepth) return false;
       const bool object = c == '{';
-      kind_ = object ? Kind::Object : Kind::Array;
-      // A wall has some forty keys, a storey ten: room for them at once.
-      items_.reserve(depth == 1 ? 48 : 12);
-      if (object) keys_.reserve(depth == 1 ? 48 : 12);
+      nodes[self].kind_ = object ? Kind::Object : Kind::Array;
       ++i;
       skipSpace(t, i);
       if (i < t.size() && t[i] == (object ? '}' : ']')) {
         ++i;
         return true;
       }
+      std::uint64_t sieve = 0;
+      std::uint32_t last = kNone;
       while (true) {
+        std::string_view key;
         if (object) {
-          std::string_view key;
-          if (!string(t, i, key) || seenBefore(key)) return false;
-          keys_.push_back(key);
+          if (!string(t, i, key) || seenBefore(nodes, self, key, sieve)) return false;
           skipSpace(t, i);
           if (i >= t.size() || t[i] != ':') return false;
           ++i;
           skipSpace(t, i);
         }
-        items_.emplace_back();
-        if (!items_.back().read(t, i, depth)) return false;
+        const auto item = static_cast<std::uint32_t>(nodes.size());
+        if (!read(nodes, t, i, depth)) return false;
+        nodes[item].key_ = key;
+        if (last == kNone)
+          nodes[self].first_ = item;
+        else
+          nodes[last].next_ = item;
+        last = item;
+        ++nodes[self].count_;
         skipSpace(t, i);
         if (i >= t.size()) return false;
         if (t[i] == ',') {
@@ -352,8 +394,8 @@ private:
                                               std::tuple{std::string_view("false"), Kind::Boolean, 0},
                                               std::tuple{std::string_view("null"), Kind::Null, 0}}) {
         if (t.substr(i, word.size()) == word) {
-          kind_ = kind;
-          integer_ = value;
+          nodes[self].kind_ = kind;
+          nodes[self].integer_ = value;
           i += word.size();
           return true;
         }
@@ -373,29 +415,33 @@ private:
     long long v = 0;
     for (std::size_t d = first; d < k; ++d)
       v = v * 10 + (t[d] - '0');
-    kind_ = Kind::Integer;
-    integer_ = minus ? -v : v;
+    nodes[self].kind_ = Kind::Integer;
+    nodes[self].integer_ = minus ? -v : v;
     i = k;
     return true;
   }
 
-  // Whether an object already has `key`: keys are looked for among the earlier ones only when a
-  // 64-bit sieve of their lengths and end characters says they might be there.
-  bool seenBefore(std::string_view key) {
+  // Whether the object at `self` already has `key`: its keys are looked through only when a
+  // 64-bit sieve of their lengths and end characters says it might be there.
+  static bool seenBefore(const std::vector<LiteJson>& nodes, std::size_t self, std::string_view key,
+                         std::uint64_t& sieve) {
     const auto bit =
         std::uint64_t{1} << ((key.size() * 7 + (key.empty() ? 0u : static_cast<unsigned char>(key.back()))) % 64);
-    const bool maybe = (sieve_ & bit) != 0;
-    sieve_ |= bit;
-    return maybe && std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+    const bool maybe = (sieve & bit) != 0;
+    sieve |= bit;
+    if (!maybe) return false;
+    for (std::uint32_t k = nodes[self].first_; k != kNone; k = nodes[k].next_)
+      if (nodes[k].key_ == key) return true;
+    return false;
   }
 
   Kind kind_ = Kind::Null;
-  std::uint64_t sieve_ = 0;
+  std::uint32_t count_ = 0;                // items of an array or object
+  std::uint32_t first_ = kNone, next_ = kNone; // the first item; the next item of the same container
+  mutable std::uint32_t hint_ = kNone;     // where the next member search starts
   long long integer_ = 0;
-  std::string_view text_;
-  std::vector<std::string_view> keys_;
-  std::vector<LiteJson> items_; // members of an object (keys_ alongside) or items of an array
-  mutable std::size_t hint_ = 0;
+  std::string_view text_, key_;            // a string's text; the key of an object's member
+  const LiteJson* all_ = nullptr;          // the document's nodes
 };
 
 } // namespace
@@ -463,8 +509,16 @@ template <class J> WindowInputs inputsFrom(const J& j) {
 } // namespace
 
 WindowInputs projectFromJson(const std::string& text) {
-  if (const std::optional<LiteJson> lite = LiteJson::parse(text)) return inputsFrom(*lite);
+  if (const std::optional<LiteJson::Doc> lite = LiteJson::parse(text)) return inputsFrom(lite->root());
   return inputsFrom(parseProject(text));
+}
+
+std::optional<WindowInputs> plainProjectFromJson(const std::string& text) {
+  const std::optional<LiteJson::Doc> lite = LiteJson::parse(text);
+  if (!lite) return std::nullopt;
+  const LiteJson& top = lite->root();
+  if (!top.is_object() || top.member("walls") != nullptr || top.member("name") != nullptr) return std::nullopt;
+  return inputsFrom(top);
 }
 
 std::string projectToJson(const WindowInputs& in) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/window_inputs.h"
@@ -9,6 +10,10 @@
 // defaults; a key of the wrong kind, an out-of-range index or malformed JSON throws CalcError
 // naming the key or the line and column.
 WindowInputs projectFromJson(const std::string& text);
+// The same for a file of one unnamed wall in the common form (no escapes, whole numbers): none
+// when the text is in another form, names its wall or holds several, so that the general reader
+// takes it. Throws as projectFromJson does for a bad value.
+std::optional<WindowInputs> plainProjectFromJson(const std::string& text);
 std::string projectToJson(const WindowInputs& inputs);
 
 // File forms of the above. loadProject changes nothing on failure; saveProject writes the whole
