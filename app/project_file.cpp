@@ -1,6 +1,7 @@
 #include "app/project_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -319,6 +320,23 @@ private:
     if (i >= t.size() || t[i] != '"') return false;
     const std::size_t start = ++i;
     const std::size_t n = t.size();
+    // Eight bytes at a time while none of them is a quote, a backslash, a control character or
+    // the start of a multi-byte character; the first that is, is found at its exact place.
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    auto zeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    while (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, t.data() + i, 8);
+      const std::uint64_t special =
+          zeroByte(w ^ (ones * '"')) | zeroByte(w ^ (ones * '\\')) | ((w - ones * 0x20) & ~w & highs) | (w & highs);
+      if (special == 0) {
+        i += 8;
+        continue;
+      }
+      // The lowest flagged byte is a true one (a borrow only flags bytes above it); little-endian.
+      i += static_cast<std::size_t>(std::countr_zero(special)) / 8;
+      break;
+    }
     while (i < n) {
       const auto c = static_cast<unsigned char>(t[i]);
       if (c == '"') {

@@ -210,6 +210,16 @@ TEST(ProjectFile, TheCommonFormReadsAsTheGeneralParserReadsIt) {
   texts.push_back("\xef\xbb\xbf{\"z1_mm\": \"1\"}");
   texts.push_back("{ \"storey\" : [ { \"h_mm\" : 3000 } , { } ] }\r\n");
   texts.push_back("{\"storey\": [{\"h_mm\": 3000},]}");
+  // Texts are scanned eight bytes at a time: one special byte at every place of short and long texts.
+  for (const char* special : {"\x01", "\x1f", "\x7f", "\\\"", "\\\\", "é", "\xff", "\xc3", "\t"}) {
+    for (std::size_t length = 0; length < 20; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string t(length, 'a');
+        t.insert(at, special);
+        texts.push_back("{\"title_project\": \"" + t + "\", \"" + t + "\": 1}");
+      }
+    }
+  }
   for (int depth : {31, 32}) // with the file's own object: as deep as allowed, one deeper
     texts.push_back("{\"a\": " + std::string(depth, '[') + "1" + std::string(depth, ']') + "}");
   for (const std::string& text : texts)
