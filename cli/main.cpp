@@ -138,8 +138,9 @@ void printReport(const CalcResult& r, bool check) {
 // What the solver said on the way, then the error with the advice after a singular frame.
 void printFailure(const CalcResult& r, const std::string& prefix) {
   if (!r.error) return;
-  std::cerr << "error: " << prefix << r.error->message << "\n";
-  if (!r.error->advice.empty()) std::cerr << "  " << r.error->advice << "\n";
+  // Each line in one piece: standard error writes every piece at once, and a batch has many.
+  std::cerr << ("error: " + prefix + r.error->message + "\n");
+  if (!r.error->advice.empty()) std::cerr << ("  " + r.error->advice + "\n");
 }
 
 // The CSV summary grows by each job's rows as it finishes; only the rows are kept. The wall's
@@ -174,9 +175,9 @@ bool printWall(const BatchJob& job, const WallRun& w, bool check, bool reports, 
   std::string where = file.empty() ? "" : file + ": ";
   if (job.manyWalls) where += w.name + ": ";
   for (const auto& m : r.solverMessages)
-    std::cerr << m << "\n";
+    std::cerr << (m + "\n");
   for (const auto& x : r.warnings)
-    std::cerr << "warning: " << where << x << "\n";
+    std::cerr << ("warning: " + where + x + "\n");
   printFailure(r, where);
   return r.ok();
 }
