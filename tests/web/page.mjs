@@ -235,13 +235,13 @@ try {
   await check('墙厚比选 in its worker: the rows of the native explore, in its order; a long study cancelled', async () => {
     await page.evaluate(() => tervalin.open(JSON.stringify({ format: 'tervalin-wall', version: 1 }), ''));
     await page.click('#study');
-    const set = (step, perStorey) => page.evaluate((a, b) => {
+    const set = (end, step, perStorey) => page.evaluate((e, a, b) => {
       document.getElementById('StudyStart').value = '250';
-      document.getElementById('StudyEnd').value = '400';
+      document.getElementById('StudyEnd').value = String(e);
       document.getElementById('StudyStep').value = String(a);
       document.getElementById('StudyPerStorey').checked = b;
-    }, step, perStorey);
-    await set(50, true);
+    }, end, step, perStorey);
+    await set(400, 50, true);
     await page.click('#studyStart');
     await page.waitForFunction(() => document.getElementById('studyCancel').disabled);
     const rows = await page.evaluate(() => [...document.querySelectorAll('#studyTable tbody tr')]
@@ -267,7 +267,8 @@ try {
     const row = rows[1].slice(0, 12).join(' ');
     if (adopted.join(' ') !== `${row} 1 false`) return `adopted ${adopted}, row ${row}`;
     await page.click('#study');
-    await set(10, true);
+    // Long enough to be cancelled however fast a candidate gets: 82 251 of them.
+    await set(600, 10, true);
     await page.click('#studyStart');
     await page.waitForFunction(() => document.getElementById('studyProgress').value > 0);
     await page.click('#studyCancel');
