@@ -82,8 +82,8 @@ const StoreyKeys kStoreyTexts[] = {
     {"k_in", &kInnerFactorEdits}, {"bars_out", &kOuterBarEdits}, {"bars_in", &kInnerBarEdits},
 };
 
-[[noreturn]] void bad(const std::string& key, const std::string& what) {
-  throw CalcError("项目文件中 \"" + key + "\" " + what);
+[[noreturn]] void bad(std::string_view key, const std::string& what) {
+  throw CalcError("项目文件中 \"" + std::string(key) + "\" " + what);
 }
 
 // Texts of numbers read the same under every locale: "0,317" is taken as "0.317". Texts that are
@@ -108,7 +108,7 @@ std::string decimalPoint(std::string t) {
 
 // A JSON string may carry "\u0000", which no edit can hold and which would cut every message
 // quoting the text short: refused here, with the key.
-template <class J> std::string stringOf(const J& v, const std::string& key) {
+template <class J> std::string stringOf(const J& v, std::string_view key) {
   std::string s = v.template get<std::string>();
   if constexpr (!requires { J::kStringsHoldNoNul; }) {
     if (s.find('\0') != std::string::npos) bad(key, "含有空字符 (\\u0000)，不是有效的文字");
@@ -116,7 +116,8 @@ template <class J> std::string stringOf(const J& v, const std::string& key) {
   return s;
 }
 
-template <class J> std::string textOf(const J& v, const std::string& key) {
+// Keys come as views: a batch reads forty a file, and a key becomes a string only for a message.
+template <class J> std::string textOf(const J& v, std::string_view key) {
   if (v.is_string()) return decimalPoint(stringOf(v, key));
   if (v.is_number()) return v.dump();
   bad(key, "应为文字或数值");
@@ -135,7 +136,7 @@ template <class J, class Name> std::string textOf(const J& v, const Name& name, 
   bad(name(key), "应为文字或数值");
 }
 
-template <class J> int indexOf(const J& v, const std::string& key, int lo, int hi) {
+template <class J> int indexOf(const J& v, std::string_view key, int lo, int hi) {
   if (!v.is_number_integer()) bad(key, "应为整数");
   const auto i = v.template get<long long>();
   if (i < lo || i > hi)
@@ -144,7 +145,7 @@ template <class J> int indexOf(const J& v, const std::string& key, int lo, int h
 }
 
 template <class J, std::size_t N>
-std::string oneOf(const J& v, const std::string& key, const std::array<const char*, N>& items) {
+std::string oneOf(const J& v, std::string_view key, const std::array<const char*, N>& items) {
   if (!v.is_string()) bad(key, "应为文字");
   const auto s = stringOf(v, key);
   for (const char* item : items) {
