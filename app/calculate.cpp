@@ -1,6 +1,8 @@
 #include "app/calculate.h"
 
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 #include "app/code_check_run.h"
@@ -65,6 +67,68 @@ Exchange exchangeFor(const CalcOptions& options) {
   return Exchange(*options.exchangeDir);
 }
 
+// Solvers kept between calculations, one for each calculation running at a time: a batch's walls
+// reuse their arrays, and a wall of the shape of the one before finds its stiffness and
+// elimination still there (every kept entry is keyed on the exact bits it was made from). The
+// exchange's files and the messages are the calculation's own. A pool, not one solver a thread:
+// objects with destructors kept per thread crash at thread exit in the MinGW runtime.
+class SolverPool {
+public:
+  std::unique_ptr<TForm400> take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        std::unique_ptr<TForm400> s = std::move(free_.back());
+        free_.pop_back();
+        return s;
+      }
+    }
+    return std::make_unique<TForm400>(Exchange());
+  }
+  void give(std::unique_ptr<TForm400> s) {
+    std::lock_guard lock(mutex_);
+    if (free_.size() < kMostKept) free_.push_back(std::move(s));
+  }
+
+private:
+  static constexpr std::size_t kMostKept = 16;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<TForm400>> free_;
+};
+
+SolverPool& solverPool() {
+  static SolverPool pool;
+  return pool;
+}
+
+// A pooled solver for one calculation. It goes back only after a calculation that ended without
+// an error, with no message handler left pointing into that calculation's value.
+class SolverLease {
+public:
+  SolverLease(const CalcOptions& options, TForm400::MessageFn messages) : solver_(solverPool().take()) {
+    if (options.exchangeDir)
+      solver_->exchange() = exchangeFor(options);
+    else if (solver_->exchange().usesFiles())
+      solver_->exchange() = Exchange();
+    solver_->setMessageHandler(std::move(messages));
+  }
+  ~SolverLease() {
+    if (!keep_) return;
+    solver_->setMessageHandler({});
+    if (solver_->exchange().usesFiles()) solver_->exchange() = Exchange();
+    solverPool().give(std::move(solver_));
+  }
+  SolverLease(const SolverLease&) = delete;
+  SolverLease& operator=(const SolverLease&) = delete;
+
+  TForm400& operator*() { return *solver_; }
+  void keep() { keep_ = true; }
+
+private:
+  std::unique_ptr<TForm400> solver_;
+  bool keep_ = false;
+};
+
 } // namespace
 
 void analysisPass(DesignModel& m, TForm400& solver, const std::function<void()>& loadsReady,
@@ -103,7 +167,8 @@ CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options) {
   DesignModel& m = r.model;
   try {
     if (options.barTable) m.REBAR_LIST = options.barTable;
-    TForm400 solver(exchangeFor(options), [&r](const std::string& message) { r.solverMessages.push_back(message); });
+    SolverLease lease(options, [&r](const std::string& message) { r.solverMessages.push_back(message); });
+    TForm400& solver = *lease;
 
     // A check input the user mistyped costs the check, not the classic calculation.
     std::optional<CodeCheckInputs> checkInputs;
@@ -139,6 +204,7 @@ CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options) {
 
     if (checkPasses) r.check = checkCurrentCode(m, r.figures, checkPasses->design, checkPasses->quasi, *checkInputs);
     log.done(CalcStage::Done);
+    lease.keep();
   } catch (const CalcError& e) {
     r.error = failureOf(e);
     if (e.kind() == ErrorKind::SingularFrame) {

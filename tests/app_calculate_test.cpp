@@ -102,6 +102,25 @@ TEST(Calculate, IsAFunctionOfItsInputs) {
   EXPECT_TRUE(fs::exists(*files.exchangeDir / "output.txt"));
   EXPECT_EQ(calculate(mechanism(), withTable()).report, std::vector<std::string>{});
   EXPECT_EQ(calculate(in, withTable()).report, a.report);
+
+  // Solvers are kept between calculations: in any order, each wall gets its own value, also
+  // after a wall of another shape or one whose frame failed.
+  std::vector<WindowInputs> walls;
+  for (const char* name : {"defaults", "buried-two-storey", "three-storey-water-in-2"})
+    walls.push_back(loadProject(kSource / "examples" / (std::string(name) + ".twall")));
+  walls.push_back(mechanism());
+  WindowInputs thinner = in;
+  thinner.Edit6 = "250";
+  walls.push_back(thinner);
+  std::vector<CalcResult> once;
+  for (const WindowInputs& w : walls)
+    once.push_back(calculate(w, withTable(true)));
+  for (std::size_t i = walls.size(); i-- > 0;) {
+    const CalcResult again = calculate(walls[i], withTable(true));
+    EXPECT_EQ(again.report, once[i].report) << i;
+    EXPECT_EQ(again.solverMessages, once[i].solverMessages) << i;
+    EXPECT_EQ(again.ok(), once[i].ok()) << i;
+  }
 }
 
 // A caller that shows only the figures asks for no report: everything else in the value is what
