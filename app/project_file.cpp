@@ -8,6 +8,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
@@ -282,13 +283,24 @@ public:
   // A string read by this reader holds no control character, so no NUL either.
   static constexpr bool kStringsHoldNoNul = true;
 
-private:
+  // The scanning steps, shared with directInputs.
   enum class Kind : std::uint8_t { Null, Boolean, Integer, String, Array, Object };
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
+  // The scans work on a local index: a char read may alias the caller's, which would be reloaded
+  // at every byte.
   static void skipSpace(std::string_view t, std::size_t& i) {
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\n' || t[i] == '\r' || t[i] == '\t'))
-      ++i;
+    // Most calls stand on a token already: that is decided inline.
+    if (i < t.size() && static_cast<unsigned char>(t[i]) > ' ') return;
+    skipSpaceRun(t, i);
+  }
+  static void skipSpaceRun(std::string_view t, std::size_t& i) {
+    std::size_t k = i;
+    const char* p = t.data();
+    const std::size_t n = t.size();
+    while (k < n && p[k] <= ' ' && (p[k] == ' ' || p[k] == '\n' || p[k] == '\r' || p[k] == '\t'))
+      ++k;
+    i = k;
   }
 
   // Well-formed UTF-8 of one character starting at t[i] (>= 0x80); advances past it.
@@ -317,9 +329,10 @@ private:
     return n != 0;
   }
 
-  static bool string(std::string_view t, std::size_t& i, std::string_view& out) {
-    if (i >= t.size() || t[i] != '"') return false;
-    const std::size_t start = ++i;
+  static bool string(std::string_view t, std::size_t& at, std::string_view& out) {
+    if (at >= t.size() || t[at] != '"') return false;
+    std::size_t i = at + 1;
+    const std::size_t start = i;
     const std::size_t n = t.size();
     // Eight bytes at a time while none of them is a quote, a backslash, a control character or
     // the start of a multi-byte character; the first that is, is found at its exact place.
@@ -342,7 +355,7 @@ private:
       const auto c = static_cast<unsigned char>(t[i]);
       if (c == '"') {
         out = t.substr(start, i - start);
-        ++i;
+        at = i + 1;
         return true;
       }
       if (c < 0x20 || c == '\\') return false;
@@ -355,6 +368,27 @@ private:
     return false;
   }
 
+  // An integer: optional minus, no leading zero, at most 18 digits, nothing after it that makes a
+  // fraction.
+  static bool integer(std::string_view t, std::size_t& i, long long& out) {
+    std::size_t k = i;
+    const bool minus = k < t.size() && t[k] == '-';
+    if (minus) ++k;
+    const std::size_t first = k;
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9')
+      ++k;
+    const std::size_t digits = k - first;
+    if (digits == 0 || digits > 18 || (t[first] == '0' && (digits > 1 || minus))) return false;
+    if (k < t.size() && (t[k] == '.' || t[k] == 'e' || t[k] == 'E')) return false;
+    long long v = 0;
+    for (std::size_t d = first; d < k; ++d)
+      v = v * 10 + (t[d] - '0');
+    out = minus ? -v : v;
+    i = k;
+    return true;
+  }
+
+private:
   // The value at t[i] as a new node, its items after it. `depth`: containers around it; past the
   // depth checkNesting allows, none.
   static bool read(std::vector<LiteJson>& nodes, std::string_view t, std::size_t& i, int depth) {
@@ -421,23 +455,8 @@ private:
       }
       return false;
     }
-    // An integer: optional minus, no leading zero, nothing after it that makes a fraction.
-    std::size_t k = i;
-    const bool minus = t[k] == '-';
-    if (minus) ++k;
-    const std::size_t first = k;
-    while (k < t.size() && t[k] >= '0' && t[k] <= '9')
-      ++k;
-    const std::size_t digits = k - first;
-    if (digits == 0 || digits > 18 || (t[first] == '0' && (digits > 1 || minus))) return false;
-    if (k < t.size() && (t[k] == '.' || t[k] == 'e' || t[k] == 'E')) return false;
-    long long v = 0;
-    for (std::size_t d = first; d < k; ++d)
-      v = v * 10 + (t[d] - '0');
     nodes[self].kind_ = Kind::Integer;
-    nodes[self].integer_ = minus ? -v : v;
-    i = k;
-    return true;
+    return integer(t, i, nodes[self].integer_);
   }
 
   // Whether the object at `self` already has `key`: its keys are looked through only when a
@@ -525,14 +544,198 @@ template <class J> WindowInputs inputsFrom(const J& j) {
   return in;
 }
 
+// A file of one wall as this program writes it, read straight into the inputs: every key one of
+// ours, none twice, each value of its kind and in range, so that inputsFrom would take it without
+// a word. Anything else (another key, "name" or "walls" among them, or a value a message would be
+// about) is none, and LiteJson and inputsFrom read the file and say what is wrong, in their order.
+std::optional<WindowInputs> directInputs(std::string_view t) {
+  using L = LiteJson;
+  enum class Kind : std::uint8_t { Format, Version, Index, Text, Concrete, Steel, Tall, Storey };
+  struct Key {
+    std::string_view name;
+    Kind kind;
+    std::string WindowInputs::*text = nullptr;
+    int WindowInputs::*index = nullptr;
+    int lo = 0, hi = 0, offset = 0;
+  };
+  static const std::vector<Key> keys = [] {
+    std::vector<Key> k{{"format", Kind::Format},
+                       {"version", Kind::Version},
+                       {"wall_type", Kind::Index, nullptr, &WindowInputs::ComboBox9, 0, 1},
+                       {"storeys", Kind::Index, nullptr, &WindowInputs::ComboBox1, 1, 4, 1},
+                       {"rebar_mode", Kind::Index, nullptr, &WindowInputs::ComboBox4, 0, 1},
+                       {"base_fix", Kind::Index, nullptr, &WindowInputs::ComboBox10, 0, 1}};
+    for (const auto& s : kScalarTexts) {
+      const Kind kind = s.member == &WindowInputs::ComboBox2   ? Kind::Concrete
+                        : s.member == &WindowInputs::ComboBox3 ? Kind::Steel
+                                                               : Kind::Text;
+      k.push_back({s.key, kind, s.member});
+    }
+    for (const auto& c : kCheckTexts)
+      k.push_back({c.key, Kind::Text, c.member});
+    k.push_back({"tall_building_code", Kind::Tall});
+    k.push_back({"storey", Kind::Storey});
+    return k;
+  }();
+  static_assert(sizeof(std::uint64_t) * 8 >= 6 + std::size(kScalarTexts) + std::size(kCheckTexts) + 2);
+
+  std::size_t i = 0;
+  auto skip = [&] { L::skipSpace(t, i); };
+  auto at = [&](char c) { return i < t.size() && t[i] == c; };
+  // A string (its text as textOf gives it) or an integer (its digits).
+  auto text = [&](std::string& out) {
+    if (at('"')) {
+      std::string_view s;
+      if (!L::string(t, i, s)) return false;
+      if (std::find(s.begin(), s.end(), ',') == s.end())
+        out.assign(s); // decimalPoint leaves a text without a comma as it is
+      else
+        out = decimalPoint(std::string(s));
+      return true;
+    }
+    long long v = 0;
+    if (!L::integer(t, i, v)) return false;
+    out = std::to_string(v);
+    return true;
+  };
+  auto index = [&](long long lo, long long hi, long long& v) { return L::integer(t, i, v) && v >= lo && v <= hi; };
+  // The members of an object, each handed to `member` with the scan at its value; false for
+  // anything but a well-formed object whose every member `member` takes.
+  auto members = [&](auto&& member) {
+    if (!at('{')) return false;
+    ++i;
+    skip();
+    if (at('}')) {
+      ++i;
+      return true;
+    }
+    while (true) {
+      std::string_view key;
+      if (!L::string(t, i, key)) return false;
+      skip();
+      if (!at(':')) return false;
+      ++i;
+      skip();
+      if (!member(key)) return false;
+      skip();
+      if (at(',')) {
+        ++i;
+        skip();
+        continue;
+      }
+      if (!at('}')) return false;
+      ++i;
+      return true;
+    }
+  };
+
+  WindowInputs in;
+  std::uint64_t seen = 0;
+  std::size_t hint = 0;
+  static const auto storeyKeys = [] {
+    std::array<std::string_view, std::size(kStoreyTexts)> k;
+    for (std::size_t n = 0; n < k.size(); ++n)
+      k[n] = kStoreyTexts[n].key;
+    return k;
+  }();
+  auto storey = [&](std::size_t s) {
+    std::uint32_t seenHere = 0;
+    return members([&](std::string_view key) {
+      for (std::size_t k = 0; k < storeyKeys.size(); ++k) {
+        if (key != storeyKeys[k]) continue;
+        if ((seenHere & (1u << k)) != 0) return false;
+        seenHere |= 1u << k;
+        return text(in.*(*kStoreyTexts[k].members)[s]);
+      }
+      if (key != "top_fix" || (seenHere & (1u << 8)) != 0) return false;
+      seenHere |= 1u << 8;
+      long long v = 0;
+      if (!index(0, 2, v)) return false;
+      in.*kTopFixCombos[s] = static_cast<int>(v);
+      return true;
+    });
+  };
+  auto member = [&](std::string_view name) {
+    // Asked in the order the file is written in: the search starts after the last key found.
+    std::size_t k = hint;
+    for (std::size_t step = 0; step < keys.size() && keys[k].name != name; ++step)
+      k = k + 1 < keys.size() ? k + 1 : 0;
+    if (keys[k].name != name || (seen & (std::uint64_t{1} << k)) != 0) return false;
+    seen |= std::uint64_t{1} << k;
+    hint = k + 1 < keys.size() ? k + 1 : 0;
+    const Key& key = keys[k];
+    long long v = 0;
+    std::string_view s;
+    switch (key.kind) {
+    case Kind::Format:
+      return L::string(t, i, s) && s == kFormat;
+    case Kind::Version:
+      return index(1, kVersion, v);
+    case Kind::Index:
+      if (!index(key.lo, key.hi, v)) return false;
+      in.*key.index = static_cast<int>(v - key.offset);
+      return true;
+    case Kind::Text:
+      return text(in.*key.text);
+    case Kind::Concrete:
+    case Kind::Steel: {
+      if (!at('"') || !L::string(t, i, s)) return false;
+      const auto& items = key.kind == Kind::Concrete ? std::span<const char* const>(kConcreteItems)
+                                                     : std::span<const char* const>(kSteelItems);
+      if (std::find(items.begin(), items.end(), s) == items.end()) return false;
+      in.*key.text = std::string(s);
+      return true;
+    }
+    case Kind::Tall:
+      for (const auto& [word, value] : {std::pair{std::string_view("true"), true}, {std::string_view("false"), false}}) {
+        if (t.substr(i, word.size()) == word) {
+          i += word.size();
+          in.CheckTallCode = value;
+          return true;
+        }
+      }
+      return false;
+    case Kind::Storey: {
+      if (!at('[')) return false;
+      ++i;
+      skip();
+      if (at(']')) {
+        ++i;
+        return true;
+      }
+      for (std::size_t n = 0;; ++n) {
+        if (n >= 4 || !storey(n)) return false;
+        skip();
+        if (at(',')) {
+          ++i;
+          skip();
+          continue;
+        }
+        if (!at(']')) return false;
+        ++i;
+        return true;
+      }
+    }
+    }
+    return false;
+  };
+  skip();
+  if (!members(member)) return std::nullopt;
+  skip();
+  if (i != t.size()) return std::nullopt;
+  return in;
+}
+
 } // namespace
 
 WindowInputs projectFromJson(const std::string& text) {
+  if (std::optional<WindowInputs> direct = directInputs(text)) return std::move(*direct);
   if (const std::optional<LiteJson::Doc> lite = LiteJson::parse(text)) return inputsFrom(lite->root());
   return inputsFrom(parseProject(text));
 }
 
 std::optional<WindowInputs> plainProjectFromJson(const std::string& text) {
+  if (std::optional<WindowInputs> direct = directInputs(text)) return direct;
   const std::optional<LiteJson::Doc> lite = LiteJson::parse(text);
   if (!lite) return std::nullopt;
   const LiteJson& top = lite->root();

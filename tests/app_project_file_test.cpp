@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,22 @@ TEST(ProjectFile, TheCommonFormReadsAsTheGeneralParserReadsIt) {
       end = base.find_first_of(",\n", start);
     for (const char* v : values)
       texts.push_back(base.substr(0, start) + v + base.substr(end));
+  }
+  {
+    // The keys in the opposite order, and the storeys' too.
+    auto reversed = [](const nlohmann::ordered_json& o) {
+      std::vector<std::string> keys;
+      for (const auto& item : o.items())
+        keys.push_back(item.key());
+      nlohmann::ordered_json r = nlohmann::ordered_json::object();
+      for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        r[*k] = o.at(*k);
+      return r;
+    };
+    nlohmann::ordered_json j = reversed(nlohmann::ordered_json::parse(base));
+    for (auto& storey : j["storey"])
+      storey = reversed(storey);
+    texts.push_back(j.dump(1));
   }
   texts.push_back("{\"z1_mm\": \"1\", \"z1_mm\": \"2\"}");
   texts.push_back("\xef\xbb\xbf{\"z1_mm\": \"1\"}");
