@@ -687,7 +687,8 @@ std::optional<WindowInputs> directInputs(std::string_view t) {
       return true;
     }
     case Kind::Tall:
-      for (const auto& [word, value] : {std::pair{std::string_view("true"), true}, {std::string_view("false"), false}}) {
+      for (const auto& [word, value] :
+           {std::pair{std::string_view("true"), true}, {std::string_view("false"), false}}) {
         if (t.substr(i, word.size()) == word) {
           i += word.size();
           in.CheckTallCode = value;
