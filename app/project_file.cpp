@@ -474,12 +474,12 @@ private:
   }
 
   Kind kind_ = Kind::Null;
-  std::uint32_t count_ = 0;                // items of an array or object
+  std::uint32_t count_ = 0;                    // items of an array or object
   std::uint32_t first_ = kNone, next_ = kNone; // the first item; the next item of the same container
-  mutable std::uint32_t hint_ = kNone;     // where the next member search starts
+  mutable std::uint32_t hint_ = kNone;         // where the next member search starts
   long long integer_ = 0;
-  std::string_view text_, key_;            // a string's text; the key of an object's member
-  const LiteJson* all_ = nullptr;          // the document's nodes
+  std::string_view text_, key_;   // a string's text; the key of an object's member
+  const LiteJson* all_ = nullptr; // the document's nodes
 };
 
 } // namespace

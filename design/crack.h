@@ -9,8 +9,7 @@
 
 // Crack check of both faces of storey I under MK2/MK3; appends its block to `lines`.
 // The figures of both faces go to `figures` when given.
-void CALC_CRACK_WIDTH(const DesignModel& model, int I, ReportLines lines,
-                      StoreyFigures* figures = nullptr);
+void CALC_CRACK_WIDTH(const DesignModel& model, int I, ReportLines lines, StoreyFigures* figures = nullptr);
 
 // Crack width of one face: T, h0, cover in mm, Mk in kNm/m (magnitude), ft in MPa.
 // Needs h0 > 0. With no steel (area <= 0) only deq and rhoTe are filled. Mk = 0 gives the limits σsk = 0, ψ = 0.2, wmax

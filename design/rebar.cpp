@@ -162,7 +162,8 @@ void pickBars(const std::vector<std::string>& REBAR_LIST, const std::shared_ptr<
   const std::shared_ptr<const ParsedTable> table = parsedRows(REBAR_LIST, source);
   const AreaIndex& ix = table->index;
   const auto range = std::lower_bound(ix.areas.begin(), ix.areas.end(), a) - ix.areas.begin();
-  if (const int row = ix.rows[static_cast<std::size_t>(range)]; row >= 0) sb = table->rows[static_cast<std::size_t>(row)];
+  if (const int row = ix.rows[static_cast<std::size_t>(range)]; row >= 0)
+    sb = table->rows[static_cast<std::size_t>(row)];
 }
 
 } // namespace

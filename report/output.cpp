@@ -40,7 +40,7 @@ bool OUTPUT(DesignModel& model, const ReportWindowState& window, ReportLines lin
   if (window.wallTypeIndex == 0) put("地下室侧壁计算类型：出地面地下室");
   if (window.wallTypeIndex == 1) put("地下室侧壁计算类型：全埋式地下室");
   lines.putf("混凝土等级 = %s, Ec = %0.0f MPa, fc = %0.1f MPa, ft = %0.2f MPa", model.CGRADE, model.EC, model.FC,
-            model.FT);
+             model.FT);
   lines.putf("钢筋采用 %s, fy = %0.0f MPa ", model.SGRADE, model.FY);
   lines.putf("室内外高差 z1 = %0.3f m, 地下水埋深 z2 = %0.3f m", model.Z1, model.Z2);
   lines.putf("填土重度 γ = %0.1f kN/m3, 地下水重度 γw = %0.1f kN/m3", model.GAMMA, model.GAMMAW);
@@ -57,7 +57,7 @@ bool OUTPUT(DesignModel& model, const ReportWindowState& window, ReportLines lin
   put("(2) 荷载计算(设计值): ");
   for (int k = 1; k <= n; ++k) {
     lines.putf("地下室(%d)层: 顶部荷载p1 = %0.1f kN/m, 底部荷载p2 = %0.1f kN/m", k, model.STORY[k].P1,
-              model.STORY[k].P2);
+               model.STORY[k].P2);
   }
   put("");
   put("(3) 弯矩计算");

@@ -18,9 +18,8 @@ struct ReportWindowState {
 // Edit24, Edit18.
 using BarTexts = std::array<std::string, 8>;
 
-// Clears `lines` and writes the report (none: only the figures and bars), designing and checking every storey on the way.
-// Returns true and fills `bars` when the bar mode is automatic. On a CalcError the lines written
-// so far stay in `lines`.
-// The figures behind the design and crack blocks go to `figures` when given.
+// Clears `lines` and writes the report (none: only the figures and bars), designing and checking every storey on the
+// way. Returns true and fills `bars` when the bar mode is automatic. On a CalcError the lines written so far stay in
+// `lines`. The figures behind the design and crack blocks go to `figures` when given.
 bool OUTPUT(DesignModel& model, const ReportWindowState& window, ReportLines lines, BarTexts& bars,
             DesignFigures* figures = nullptr);

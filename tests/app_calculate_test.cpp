@@ -148,7 +148,8 @@ TEST(Calculate, WithoutTheReportEverythingElseIsTheSame) {
       SCOPED_TRACE(name + (table ? "" : ", no bar table rows"));
       CalcOptions o = withTable(true);
       if (!table)
-        o.barTable = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"     dim     int    area"});
+        o.barTable =
+            std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"     dim     int    area"});
       const CalcResult full = calculate(in, o);
       o.report = false;
       const CalcResult bare = calculate(in, o);
