@@ -40,6 +40,8 @@ void clearFloatFlags() {
   if (testFlags() != 0) clearFlags();
 }
 
+bool floatFlagsRaised() { return testFlags() != 0; }
+
 void checkFloatFlags(const std::string& stage) {
   const int raised = testFlags();
   if (raised == 0) return;

@@ -40,8 +40,19 @@ void clearFloatFlags();
 // clearFloatFlags(); `stage` names the step for the user. Never lets inf or NaN travel on.
 void checkFloatFlags(const std::string& stage);
 
+// Whether checkFloatFlags would throw.
+bool floatFlagsRaised();
+
+// The same with the stage's name made by `stage()` only when a flag is up: a wall's faces are
+// checked many times and fail rarely.
+template <class Name>
+requires std::is_invocable_r_v<std::string, Name&>
+void checkFloatFlags(Name&& stage) {
+  if (floatFlagsRaised()) checkFloatFlags(std::string(stage()));
+}
+
 // Runs a stage of arithmetic under a clean flag state and checks the flags afterwards.
-template <class F> decltype(auto) guardedStage(const std::string& stage, F&& f) {
+template <class Name, class F> decltype(auto) guardedStage(Name&& stage, F&& f) {
   clearFloatFlags();
   if constexpr (std::is_void_v<decltype(f())>) {
     f();

@@ -1,5 +1,7 @@
 #include "base/design_model.h"
 
+#include <charconv>
+
 #include "base/calc_error.h"
 
 void checkStoreyCount(const DesignModel& model) {
@@ -8,11 +10,11 @@ void checkStoreyCount(const DesignModel& model) {
   }
 }
 
-// Appended piece by piece: "d" + std::to_string(...) trips GCC 12's false -Wrestrict at -O3.
 std::string barText(const tsb& bars) {
-  std::string s = "d";
-  s += std::to_string(bars.dim);
-  s += '@';
-  s += std::to_string(bars.spacing);
-  return s;
+  // Built in place: every wall writes eight back, and a summary row two more.
+  char buf[32] = {'d'};
+  char* end = std::to_chars(buf + 1, buf + 16, bars.dim).ptr;
+  *end++ = '@';
+  end = std::to_chars(end, buf + sizeof buf, bars.spacing).ptr;
+  return std::string(buf, end);
 }

@@ -57,7 +57,7 @@ void CALC_CRACK_WIDTH(const DesignModel& model, int I, ReportLines lines, Storey
   for (const bool outer : {true, false}) {
     const double Mk = std::fabs(outer ? st.MK2 : st.MK3);
     const tsb& bars = outer ? st.SBOUT : st.SBIN;
-    const std::string stage = "地下室(" + std::to_string(I) + ")层" + (outer ? "外侧" : "内侧") + "裂缝验算";
+    auto stage = [I, outer] { return "地下室(" + std::to_string(I) + ")层" + (outer ? "外侧" : "内侧") + "裂缝验算"; };
     const CrackFace f = guardedStage(stage, [&] { return crackFace(st.T, h0, model.COVER, model.FT, Mk, bars); });
     lines.putf(outer ? "外侧弯矩 Mk = %0.1f kNm, deq = %0.0f mm, pte = %0.3f"
                      : "内侧弯矩 Mk = %0.1f kNm, deq = %0.0f mm, pte = %0.3f",

@@ -18,7 +18,7 @@ bool designFace(DesignModel& model, int I, bool outer, ReportLines& lines, FaceF
   const double h0 = st.T - model.ASC;
   const double M = std::fabs(outer ? st.M2 : st.M3);
   const double K = outer ? st.KOUT : st.KIN;
-  const std::string stage = "地下室(" + std::to_string(I) + ")层" + (outer ? "外侧" : "内侧") + "配筋计算";
+  auto stage = [I, outer] { return "地下室(" + std::to_string(I) + ")层" + (outer ? "外侧" : "内侧") + "配筋计算"; };
 
   fig.M = M;
   clearFloatFlags();
@@ -44,7 +44,7 @@ bool designFace(DesignModel& model, int I, bool outer, ReportLines& lines, FaceF
   if (model.REBAR_MODE == 0) {
     const Ext rounded = roundHalfEven(As);
     if (!(rounded >= std::numeric_limits<std::int32_t>::min() && rounded <= std::numeric_limits<std::int32_t>::max())) {
-      throw CalcError(stage + "：所需钢筋面积 " + fixedNumber(As, 0) + " mm2 超出范围");
+      throw CalcError(stage() + "：所需钢筋面积 " + fixedNumber(As, 0) + " mm2 超出范围");
     }
     const int a = static_cast<int>(rounded);
     getsteelbar(model.REBAR_LIST, a, used);

@@ -85,8 +85,8 @@ bool OUTPUT(DesignModel& model, const ReportWindowState& window, ReportLines lin
   // beyond NSTORY give what their records still hold.
   for (int k = 1; k <= kMaxStoreys; ++k) {
     const TSTORY& s = model.STORY[k];
-    bars[static_cast<std::size_t>(k - 1)] = textf("d%d@%d", s.SBOUT.dim, s.SBOUT.spacing);
-    bars[static_cast<std::size_t>(k + 3)] = textf("d%d@%d", s.SBIN.dim, s.SBIN.spacing);
+    bars[static_cast<std::size_t>(k - 1)] = barText(s.SBOUT);
+    bars[static_cast<std::size_t>(k + 3)] = barText(s.SBIN);
   }
   return true;
 }

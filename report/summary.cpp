@@ -52,14 +52,7 @@ void summaryCells(const std::string& file, const DesignModel& m, const DesignFig
     cell(std::string_view(buf, static_cast<std::size_t>(end - buf)));
   };
   auto number = [&](double v, int decimals) { cell(fixedInto(buf, v, decimals)); };
-  auto bars = [&](const tsb& b) {
-    // barText's "d%d@%d", built in place.
-    buf[0] = 'd';
-    char* end = std::to_chars(buf + 1, buf + 31, b.dim).ptr;
-    *end++ = '@';
-    end = std::to_chars(end, buf + 63, b.spacing).ptr;
-    cell(std::string_view(buf, static_cast<std::size_t>(end - buf)));
-  };
+  auto bars = [&](const tsb& b) { cell(barText(b)); };
   cell(file);
   whole(k);
   number(s.M1, 2);
