@@ -64,32 +64,41 @@ void runBatch(std::size_t count, const std::function<void(std::size_t, BatchJob&
     }
     return;
   }
-  // Finished jobs wait here for their turn; a worker starts job i only when its slot is free.
-  const std::size_t ahead = 4 * static_cast<std::size_t>(threads);
+  // Finished jobs wait here for their turn; job i starts only when its slot is free. The calling
+  // thread works too: it finishes the next job in order once that is done and otherwise runs one
+  // itself, so `threads` threads run in all. Each side wakes the other only when it is known to
+  // wait for what has just happened: a wall costs tens of microseconds, a wake-up a few.
+  const std::size_t ahead = 8 * static_cast<std::size_t>(threads);
+  constexpr std::size_t kNobody = static_cast<std::size_t>(-1);
   std::vector<std::unique_ptr<BatchJob>> done(ahead);
   std::mutex m;
-  std::condition_variable cv;
-  std::size_t next = 0, handed = 0;
+  std::condition_variable jobDone, slotFree;
+  std::size_t next = 0, handed = 0, awaited = kNobody;
+  unsigned blocked = 0;
   bool stop = false;
+  auto runAndKeep = [&](std::size_t i, std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    auto job = std::make_unique<BatchJob>();
+    run(i, *job);
+    lock.lock();
+    done[i % ahead] = std::move(job);
+    if (awaited == i) jobDone.notify_one();
+  };
 
   auto worker = [&] {
+    std::unique_lock lock(m);
     while (true) {
-      std::size_t i;
-      {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return stop || next >= count || next < handed + ahead; });
-        if (stop || next >= count) return;
-        i = next++;
+      while (!(stop || next >= count || next < handed + ahead)) {
+        ++blocked;
+        slotFree.wait(lock);
+        --blocked;
       }
-      auto job = std::make_unique<BatchJob>();
-      run(i, *job);
-      std::lock_guard lock(m);
-      done[i % ahead] = std::move(job);
-      cv.notify_all();
+      if (stop || next >= count) return;
+      runAndKeep(next++, lock);
     }
   };
   std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads; ++t)
+  for (unsigned t = 1; t < threads; ++t)
     pool.emplace_back(worker);
 
   std::exception_ptr failure;
@@ -98,10 +107,18 @@ void runBatch(std::size_t count, const std::function<void(std::size_t, BatchJob&
       std::unique_ptr<BatchJob> job;
       {
         std::unique_lock lock(m);
-        cv.wait(lock, [&] { return done[i % ahead] != nullptr; });
+        while (done[i % ahead] == nullptr) {
+          if (next < count && next < handed + ahead) {
+            runAndKeep(next++, lock);
+            continue;
+          }
+          awaited = i;
+          jobDone.wait(lock);
+          awaited = kNobody;
+        }
         job = std::move(done[i % ahead]);
         ++handed;
-        cv.notify_all();
+        if (blocked > 0) slotFree.notify_one();
       }
       finish(i, *job);
     }
@@ -111,7 +128,7 @@ void runBatch(std::size_t count, const std::function<void(std::size_t, BatchJob&
   {
     std::lock_guard lock(m);
     stop = true;
-    cv.notify_all();
+    slotFree.notify_all();
   }
   for (auto& t : pool)
     t.join();
