@@ -241,8 +241,13 @@ int exploreCommand(const std::vector<std::string>& args) {
   try {
     return eachWall(p, project, [&](const ProjectWall& wall) {
       const std::vector<StudyRow> rows = runStudy(wall.inputs, table, options, control);
-      for (const auto& l : studyTable(rows, options))
-        std::cout << l << "\n";
+      // One write: a per-storey study lists tens of thousands of rows.
+      std::string text;
+      for (const auto& l : studyTable(rows, options)) {
+        text += l;
+        text += '\n';
+      }
+      std::cout << text;
       std::cout.flush();
       if (p.csv) writeFileAtomic(*p.csv, studyCsv(rows));
       if (p.plot) {
