@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "base/textfmt.h"
@@ -10,37 +11,53 @@
 
 namespace {
 
-// A study has up to 100 000 rows: each is written piece by piece into one text, with no
-// temporary text per field.
+// A study has up to 100 000 rows: the integers of a row are written into one buffer on the stack
+// and appended at once, the numbers straight into the text with the separator looked up once.
+class RowPieces {
+public:
+  void put(char c) { *end_++ = c; }
+  void put(std::string_view s) { end_ = std::copy(s.begin(), s.end(), end_); }
+  void putInt(long long v) { end_ = std::to_chars(end_, buf_ + sizeof buf_, v).ptr; }
+  void putBars(const tsb& bars) {
+    put('d');
+    putInt(bars.dim);
+    put('@');
+    putInt(bars.spacing);
+  }
+  // Appends what was put to `out` and starts again.
+  void flushTo(std::string& out) {
+    out.append(buf_, static_cast<std::size_t>(end_ - buf_));
+    end_ = buf_;
+  }
 
-void appendInt(std::string& out, long long v) {
-  char buf[24];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
+private:
+  // A row's integers: at most 1 + 4 thicknesses + 8 bars of two, 20 digits and a sign each, and
+  // the short texts between them.
+  char buf_[1024];
+  char* end_ = buf_;
+};
 
-void appendBars(std::string& out, const tsb& bars) {
-  out += 'd';
-  appendInt(out, bars.dim);
-  out += '@';
-  appendInt(out, bars.spacing);
-}
-
-void appendThicknesses(std::string& out, const StudyRow& r) {
+void putThicknesses(RowPieces& out, const StudyRow& r) {
   for (int k = 1; k <= r.NSTORY; ++k) {
-    if (k > 1) out += '/';
-    appendInt(out, r.T[static_cast<std::size_t>(k)]);
+    if (k > 1) out.put('/');
+    out.putInt(r.T[static_cast<std::size_t>(k)]);
   }
 }
 
-void appendBarList(std::string& out, const StudyRow& r, bool outer) {
+void putBarList(RowPieces& out, const StudyRow& r, bool outer) {
   for (int k = 1; k <= r.NSTORY; ++k) {
-    if (k > 1) out += ' ';
-    appendBars(out, outer ? r.outer[static_cast<std::size_t>(k)] : r.inner[static_cast<std::size_t>(k)]);
+    if (k > 1) out.put(' ');
+    out.putBars(outer ? r.outer[static_cast<std::size_t>(k)] : r.inner[static_cast<std::size_t>(k)]);
   }
 }
 
-// Fixed-point with a full stop whatever the locale: files are read by programs.
-void appendPlain(std::string& out, double v, int decimals) {
+// Fixed-point with a full stop whatever the locale: files are read by programs. `separator` is
+// the locale's with its commas made full stops; none when it would need quoting even so.
+void appendPlain(std::string& out, double v, int decimals, const std::string* separator) {
+  if (separator != nullptr) {
+    appendFixedNumber(out, v, decimals, separator->c_str());
+    return;
+  }
   std::string s = fixedNumber(v, decimals);
   for (char& c : s) {
     if (c == ',') c = '.';
@@ -59,23 +76,26 @@ std::vector<std::string> studyTable(const std::vector<StudyRow>& rows, const Stu
                       static_cast<int>(rows.size()), static_cast<int>(passing),
                       o.mode == CodeMode::Current ? "按现行规范" : "按原规范", o.priceConcrete, o.priceSteel));
   out.push_back("序号  墙厚(mm,各层)  外侧配筋  |  内侧配筋  混凝土(m3/m)  钢筋(kg/m)  造价(元/m)  验算");
+  const char* separator = localeDecimalSeparator();
+  RowPieces pieces;
   int n = 0;
   for (const StudyRow& r : rows) {
     std::string& l = out.emplace_back();
     l.reserve(96 + 24 * static_cast<std::size_t>(r.NSTORY) + r.fails.size());
-    appendInt(l, ++n);
+    pieces.putInt(++n);
+    pieces.put("  ");
+    putThicknesses(pieces, r);
+    pieces.put("  ");
+    putBarList(pieces, r, true);
+    pieces.put("  |  ");
+    putBarList(pieces, r, false);
+    pieces.put("  ");
+    pieces.flushTo(l);
+    appendFixedNumber(l, r.concrete, 3, separator);
     l += "  ";
-    appendThicknesses(l, r);
+    appendFixedNumber(l, r.steel, 1, separator);
     l += "  ";
-    appendBarList(l, r, true);
-    l += "  |  ";
-    appendBarList(l, r, false);
-    l += "  ";
-    l += fixedNumber(r.concrete, 3);
-    l += "  ";
-    l += fixedNumber(r.steel, 1);
-    l += "  ";
-    l += fixedNumber(r.cost, 0);
+    appendFixedNumber(l, r.cost, 0, separator);
     l += "  ";
     if (r.passes) {
       l += "通过";
@@ -105,22 +125,28 @@ std::string studyCsv(const std::vector<StudyRow>& rows) {
     appendCsvField(text, head[i]);
   }
   text += "\r\n";
+  std::string plainSeparator = localeDecimalSeparator();
+  std::replace(plainSeparator.begin(), plainSeparator.end(), ',', '.');
+  const std::string* separator =
+      plainSeparator.find_first_of(",\"\r\n") == std::string::npos ? &plainSeparator : nullptr;
+  RowPieces pieces;
   for (const StudyRow& r : rows) {
     for (int k = 1; k <= storeys; ++k) {
-      appendInt(text, r.T[static_cast<std::size_t>(k)]);
-      text += ',';
+      pieces.putInt(r.T[static_cast<std::size_t>(k)]);
+      pieces.put(',');
     }
     for (const bool outer : {true, false}) {
       for (int k = 1; k <= storeys; ++k) {
-        appendBars(text, outer ? r.outer[static_cast<std::size_t>(k)] : r.inner[static_cast<std::size_t>(k)]);
-        text += ',';
+        pieces.putBars(outer ? r.outer[static_cast<std::size_t>(k)] : r.inner[static_cast<std::size_t>(k)]);
+        pieces.put(',');
       }
     }
-    appendPlain(text, r.concrete, 3);
+    pieces.flushTo(text);
+    appendPlain(text, r.concrete, 3, separator);
     text += ',';
-    appendPlain(text, r.steel, 2);
+    appendPlain(text, r.steel, 2, separator);
     text += ',';
-    appendPlain(text, r.cost, 2);
+    appendPlain(text, r.cost, 2, separator);
     text += r.passes ? ",是," : ",否,";
     appendCsvField(text, r.fails);
     text += "\r\n";

@@ -58,6 +58,12 @@ void appendFixed(std::string& out, double v, int decimals, const char* sep) {
 
 } // namespace
 
+void appendFixedNumber(std::string& out, double v, int decimals, const char* separator) {
+  appendFixed(out, v, decimals, separator);
+}
+
+const char* localeDecimalSeparator() { return decimalSeparator(); }
+
 std::string fixedNumber(double v, int decimals) {
   std::string s;
   appendFixed(s, v, decimals, decimalSeparator());

@@ -13,6 +13,11 @@
 // that of the exact binary value, exact halves to even. A value that prints as zero prints
 // without a minus sign, so "-0.0" never appears.
 std::string fixedNumber(double v, int decimals);
+// fixedNumber appended to `out`, with `separator` for the decimal point; for writers of many
+// numbers, which look the locale's separator up once.
+void appendFixedNumber(std::string& out, double v, int decimals, const char* separator);
+// The decimal separator fixedNumber uses now.
+const char* localeDecimalSeparator();
 
 using TextArg = std::variant<std::int64_t, double, std::string_view>;
 
