@@ -9,25 +9,31 @@ std::string e5(double v) { return fmtE(v, 5); }
 
 // Every real of the model rounded as its text reads back, into `out` (its storage reused);
 // false when one would not read back. From pass to pass and wall to wall most of a frame stays
-// as it was: a real equal to the one in the same place of the last model rounded takes that
-// one's rounding (equal numbers, ±0 too, round alike). `now` receives this model's reals and
-// roundings in that order, `before` holds the last model's.
-bool roundModel(const FrameModel& m, const RoundedReals& before, RoundedReals& now, FrameModel& out) {
+// as it was, and a wall's two passes differ in their loads alone: a real equal to the one in the
+// same place of one of the last two models rounded takes that one's rounding (equal numbers, ±0
+// too, round alike). `now` receives this model's reals and roundings in that order, `last` and
+// `older` hold those of the two models before.
+bool roundModel(const FrameModel& m, const RoundedReals& last, const RoundedReals& older, RoundedReals& now,
+                FrameModel& out) {
   bool ok = true;
-  now.raw.clear();
-  now.rounded.clear();
+  const std::size_t count = 2 * m.nodes.size() + 3 * m.members.size() + 4 * m.loads.size();
+  now.raw.resize(count);
+  now.rounded.resize(count);
+  std::size_t at = 0;
   auto r = [&](double v) {
-    const std::size_t k = now.raw.size();
     double x = 0;
-    if (k < before.raw.size() && before.raw[k] == v) {
-      x = before.rounded[k];
+    if (at < last.raw.size() && last.raw[at] == v) {
+      x = last.rounded[at];
+    } else if (at < older.raw.size() && older.raw[at] == v) {
+      x = older.rounded[at];
     } else {
       const std::optional<double> e = roundE(v, 5);
       ok = ok && e.has_value();
       x = e.value_or(0.0);
     }
-    now.raw.push_back(v);
-    now.rounded.push_back(x);
+    now.raw[at] = v;
+    now.rounded[at] = x;
+    ++at;
     return x;
   };
   out.nodes.resize(m.nodes.size());
@@ -123,9 +129,10 @@ void Exchange::putModel(std::vector<std::string> lines) {
 }
 
 void Exchange::putModel(const FrameModel& model) {
-  if (!dir_ && roundModel(model, realsBefore_, realsNow_, modelScratch_)) {
+  if (!dir_ && roundModel(model, realsLast_, realsOlder_, realsNow_, modelScratch_)) {
     std::swap(modelValues_, modelScratch_);
-    std::swap(realsBefore_, realsNow_);
+    std::swap(realsOlder_, realsLast_);
+    std::swap(realsLast_, realsNow_);
     modelNumbers_ = true;
     modelText_ = false;
     return;

@@ -95,7 +95,8 @@ private:
   // The numbers, when they are the exchange's content; kept between puts for their storage.
   FrameModel modelValues_;
   FrameModel modelScratch_;
-  RoundedReals realsBefore_; // the reals of modelValues_ before and after rounding
+  RoundedReals realsLast_;  // the reals of modelValues_ before and after rounding
+  RoundedReals realsOlder_; // those of the model before
   RoundedReals realsNow_;
   FrameModel draft_;
   std::vector<EndForces> resultValues_;

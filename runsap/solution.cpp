@@ -82,8 +82,14 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
     origRow_[i] = i;
   freeCols_.reserve(size);
 
+  // Each free row's largest free entry (the last of equals) is kept from step to step and looked
+  // for again only in a row the last step changed or whose largest entry was in the column the
+  // last step took: the pivot found is the one a search of the whole free matrix would find,
+  // the last largest entry in row order, and every free entry has met the same comparisons.
+  rowBig_.assign(size, 0.0);
+  rowCol_.assign(size, 0);
+  rowStale_.assign(size, 1);
   for (int i = 1; i <= n; ++i) {
-    // Full pivot search over unpivoted rows and columns; ">=" lets the last of equals win.
     freeCols_.clear();
     for (int k = 1; k <= n; ++k) {
       if (mark_[k] == 0) freeCols_.push_back(k);
@@ -93,13 +99,25 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
     int q = 0;
     for (int j = 1; j <= n; ++j) {
       if (mark_[j] == 1) continue;
-      const double* a = A[j];
-      for (const int k : freeCols_) {
-        if (std::fabs(a[k]) >= big) {
-          big = std::fabs(a[k]);
-          p = j;
-          q = k;
+      if (rowStale_[j] != 0 || (rowCol_[j] != 0 && mark_[rowCol_[j]] != 0)) {
+        // ">=" lets the last of equals win.
+        const double* a = A[j];
+        double rowBig = 0;
+        int col = 0;
+        for (const int k : freeCols_) {
+          if (std::fabs(a[k]) >= rowBig) {
+            rowBig = std::fabs(a[k]);
+            col = k;
+          }
         }
+        rowBig_[j] = rowBig;
+        rowCol_[j] = col;
+        rowStale_[j] = 0;
+      }
+      if (rowCol_[j] != 0 && rowBig_[j] >= big) {
+        big = rowBig_[j];
+        p = j;
+        q = rowCol_[j];
       }
     }
     if (q != 0) ++mark_[q];
@@ -110,6 +128,9 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
         std::swap(rp[l], rq[l]);
       std::swap(b[p], b[q]);
       std::swap(origRow_[p], origRow_[q]);
+      std::swap(rowBig_[p], rowBig_[q]);
+      std::swap(rowCol_[p], rowCol_[q]);
+      std::swap(rowStale_[p], rowStale_[q]);
     }
     pivotRow_[i] = p;
     pivotCol_[i] = q;
@@ -138,6 +159,7 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
       ar[q] = 0;
       for (int l = 1; l <= n; ++l)
         ar[l] = ar[l] - rq[l] * f;
+      rowStale_[r] = 1;
       b[r] = b[r] - b[q] * f;
       if (known.n == n) known.rows.emplace_back(r, f);
     }

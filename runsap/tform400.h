@@ -123,8 +123,8 @@ private:
 
   // Scratch kept between runs.
   matrx2 R6_{7, 7};
-  std::vector<double> rowMax_, colMax_, loads_;
-  std::vector<int> mark_, pivotRow_, pivotCol_, origRow_, freeCols_;
+  std::vector<double> rowMax_, colMax_, loads_, rowBig_;
+  std::vector<int> mark_, pivotRow_, pivotCol_, origRow_, freeCols_, rowCol_, rowStale_;
   double sinCosAngle_ = 0; // the angle of the last member load's sine and cosine
   double minusSin_ = 0;
   double minusCos_ = 0;
