@@ -157,9 +157,11 @@ void Exchange::putResult(std::vector<std::string> lines) {
   resultNumbers_ = false;
 }
 
+// In memory the forces are kept as they are and rounded when read (ResultFields): a pass reads
+// a third of them.
 void Exchange::putResult(const std::vector<EndForces>& forces) {
-  if (!dir_ && roundResult(forces, resultScratch_)) {
-    std::swap(resultValues_, resultScratch_);
+  if (!dir_) {
+    resultForces_ = forces;
     resultNumbers_ = true;
     resultText_ = false;
     return;
@@ -171,23 +173,29 @@ const std::vector<std::string>& Exchange::result() {
   if (dir_) {
     result_ = readTextLines(resultPath());
   } else if (!resultText_) {
-    result_ = resultLines(resultValues_);
+    // The text of the numbers as they read back, or, when one would not, of the forces.
+    result_ = roundResult(resultForces_, resultRounded_) ? resultLines(resultRounded_) : resultLines(resultForces_);
     resultText_ = true;
   }
   return result_;
 }
 
 ResultFields::ResultFields(Exchange& exchange) {
-  values_ = exchange.resultValues();
-  if (values_ == nullptr) lines_ = &exchange.result();
+  forces_ = exchange.resultForces();
+  if (forces_ == nullptr) lines_ = &exchange.result();
 }
 
 double ResultFields::get(int k, int f) {
-  if (values_ != nullptr) return (*values_)[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(f)];
+  const auto place = [&] { return "output.txt 第 " + std::to_string(k) + " 行 第 " + std::to_string(f) + " 项"; };
+  if (forces_ != nullptr) {
+    const double v = (*forces_)[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(f)];
+    if (const std::optional<double> x = roundE(v, 6)) return *x;
+    // The text would not read back: the reader of the text says so.
+    return readReal(fmtE(v, 6), place);
+  }
   if (split_ != k) {
     GETSTR((*lines_)[static_cast<std::size_t>(k - 1)], fields_);
     split_ = k;
   }
-  return readReal(fields_[static_cast<std::size_t>(f)],
-                  [&] { return "output.txt 第 " + std::to_string(k) + " 行 第 " + std::to_string(f) + " 项"; });
+  return readReal(fields_[static_cast<std::size_t>(f)], place);
 }

@@ -83,10 +83,13 @@ public:
   // A frame model to fill and put, its storage kept from model to model.
   FrameModel& modelDraft() { return draft_; }
 
-  // The numbers in memory, as their texts read back; none when the exchange holds a text (files,
-  // a text put, or a number whose text would not read back, which the text readers report).
+  // The model's numbers in memory, as their texts read back; none when the exchange holds a text
+  // (files, a text put, or a number whose text would not read back, which the text reader
+  // reports).
   const FrameModel* modelValues() const { return modelNumbers_ ? &modelValues_ : nullptr; }
-  const std::vector<EndForces>* resultValues() const { return resultNumbers_ ? &resultValues_ : nullptr; }
+  // The end forces in memory as they were put, not yet rounded (ResultFields reads them as their
+  // texts read back); none when the exchange holds a text.
+  const std::vector<EndForces>* resultForces() const { return resultNumbers_ ? &resultForces_ : nullptr; }
 
 private:
   std::optional<std::filesystem::path> dir_;
@@ -99,24 +102,25 @@ private:
   RoundedReals realsOlder_; // those of the model before
   RoundedReals realsNow_;
   FrameModel draft_;
-  std::vector<EndForces> resultValues_;
-  std::vector<EndForces> resultScratch_;
+  std::vector<EndForces> resultForces_;
+  std::vector<EndForces> resultRounded_;
   bool modelNumbers_ = false;
   bool resultNumbers_ = false;
   bool modelText_ = true; // model_ holds the content's text (else it is made when asked)
   bool resultText_ = true;
 };
 
-// Field f (1..6) of line k (1-based) of the result, read as numbers in memory or from the text;
-// a bad field throws CalcError naming "output.txt 第 k 行 第 f 项".
+// Field f (1..6) of line k (1-based) of the result as its text reads back, from the numbers in
+// memory or from the text; a bad field throws CalcError naming "output.txt 第 k 行 第 f 项", in
+// memory too (a number whose text would not read back).
 class ResultFields {
 public:
   explicit ResultFields(Exchange& exchange);
-  std::size_t lines() const { return values_ ? values_->size() : lines_->size(); }
+  std::size_t lines() const { return forces_ ? forces_->size() : lines_->size(); }
   double get(int k, int f);
 
 private:
-  const std::vector<EndForces>* values_ = nullptr;
+  const std::vector<EndForces>* forces_ = nullptr;
   const std::vector<std::string>* lines_ = nullptr;
   int split_ = 0; // line held in fields_
   Strs fields_;

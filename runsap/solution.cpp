@@ -1,4 +1,5 @@
 // Solution of the supported system and the member end forces.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,17 +12,29 @@
 
 namespace {
 
-// Largest |entry| of every row and every column, 1..n.
-void rowColumnScales(const matrx2& A, int n, std::vector<double>& rows, std::vector<double>& cols) {
+// Largest |entry| of every row and every column, 1..n; with the last column of each row that
+// holds its largest entry by the pivot search's rule (">=", from 0; none when every entry is NaN).
+void rowColumnScales(const matrx2& A, int n, std::vector<double>& rows, std::vector<double>& cols,
+                     std::vector<double>& rowBig, std::vector<int>& rowCol) {
   rows.assign(static_cast<std::size_t>(n) + 1, 0.0);
   cols.assign(static_cast<std::size_t>(n) + 1, 0.0);
+  rowBig.assign(static_cast<std::size_t>(n) + 1, 0.0);
+  rowCol.assign(static_cast<std::size_t>(n) + 1, 0);
   for (int r = 1; r <= n; ++r) {
     const double* a = A[r];
+    double big = 0;
+    int col = 0;
     for (int c = 1; c <= n; ++c) {
       const double v = std::fabs(a[c]);
       if (v > rows[r]) rows[r] = v;
       if (v > cols[c]) cols[c] = v;
+      if (v >= big) {
+        big = v;
+        col = c;
+      }
     }
+    rowBig[r] = big;
+    rowCol[r] = col;
   }
 }
 
@@ -71,7 +84,7 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
 
   constexpr double kNoiseMargin = 16.0;
   const double relTol = kNoiseMargin * n * std::numeric_limits<double>::epsilon();
-  rowColumnScales(A, n, rowMax_, colMax_);
+  rowColumnScales(A, n, rowMax_, colMax_, rowBig_, rowCol_);
 
   const auto size = static_cast<std::size_t>(n) + 1;
   mark_.assign(size, 0);     // times each column was the pivot column
@@ -86,19 +99,17 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
   // for again only in a row the last step changed or whose largest entry was in the column the
   // last step took: the pivot found is the one a search of the whole free matrix would find,
   // the last largest entry in row order, and every free entry has met the same comparisons.
-  rowBig_.assign(size, 0.0);
-  rowCol_.assign(size, 0);
-  rowStale_.assign(size, 1);
+  rowStale_.assign(size, 0); // rowBig_ and rowCol_ hold the whole rows'
+
+  // The columns not yet pivoted, in order; the rows searched are the same numbers.
+  freeCols_.resize(static_cast<std::size_t>(n));
+  for (int k = 1; k <= n; ++k)
+    freeCols_[static_cast<std::size_t>(k - 1)] = k;
   for (int i = 1; i <= n; ++i) {
-    freeCols_.clear();
-    for (int k = 1; k <= n; ++k) {
-      if (mark_[k] == 0) freeCols_.push_back(k);
-    }
     double big = 0;
     int p = 0;
     int q = 0;
-    for (int j = 1; j <= n; ++j) {
-      if (mark_[j] == 1) continue;
+    for (const int j : freeCols_) {
       if (rowStale_[j] != 0 || (rowCol_[j] != 0 && mark_[rowCol_[j]] != 0)) {
         // ">=" lets the last of equals win.
         const double* a = A[j];
@@ -120,7 +131,10 @@ void TForm400::GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b) {
         q = rowCol_[j];
       }
     }
-    if (q != 0) ++mark_[q];
+    if (q != 0) {
+      ++mark_[q];
+      freeCols_.erase(std::find(freeCols_.begin(), freeCols_.end(), q));
+    }
     if (q != 0 && p != q) {
       double* rp = A[p];
       double* rq = A[q];

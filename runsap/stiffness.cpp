@@ -178,13 +178,13 @@ const TForm400::MemberStiffness* TForm400::knownStiffness(int m) const {
   return &known;
 }
 
-void TForm400::memberStiffness(int m) {
+bool TForm400::memberStiffness(int m) {
   TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
   if (const MemberStiffness* known = knownStiffness(m)) {
     f.K6 = known->K6;
     f.LE = known->LE;
     knownLast_ = m == NFRAME;
-    return;
+    return true;
   }
   FRAME_GLOBAL_STIFF(f);
   if (stiffness_.size() <= static_cast<std::size_t>(m)) stiffness_.resize(static_cast<std::size_t>(m) + 1);
@@ -200,35 +200,45 @@ void TForm400::memberStiffness(int m) {
   }
   known.trusted = false;
   knownLast_ = false;
+  return false;
 }
 
 void TForm400::trustStiffness() {
   for (int m = 1; m <= NFRAME && static_cast<std::size_t>(m) < stiffness_.size(); ++m)
     stiffness_[static_cast<std::size_t>(m)].trusted = true;
+  assembly_.trusted = true;
+}
+
+void TForm400::assemblyShape(std::vector<double>& shape) const {
+  shape.clear();
+  shape.push_back(NNODE);
+  shape.push_back(NFRAME);
+  for (int m = 1; m <= NFRAME; ++m) {
+    const TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
+    shape.push_back(f.I);
+    shape.push_back(f.J);
+    const std::array<double, 11> key = stiffnessKey(m);
+    shape.insert(shape.end(), key.begin(), key.end());
+  }
+  for (int node = 1; node <= NNODE; ++node) {
+    for (int d = 1; d <= 3; ++d)
+      shape.push_back(NODES[static_cast<std::size_t>(node)].FIX[static_cast<std::size_t>(d)]);
+  }
 }
 
 void TForm400::FORM_GLOBAL_MATRIX() {
   const auto n = static_cast<std::size_t>(NEQ) + 1;
   KG.resize(n, n);
   knownLast_ = false;
+  bool allKnown = true;
   for (int m = 1; m <= NFRAME; ++m) {
-    TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
+    const TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
     const TNODE& ni = NODES[static_cast<std::size_t>(f.I)];
     const TNODE& nj = NODES[static_cast<std::size_t>(f.J)];
     if (ni.X == nj.X && ni.Y == nj.Y) {
       throw CalcError("第 " + std::to_string(m) + " 号杆件两端节点重合，杆长为零");
     }
-    memberStiffness(m);
-    const int bi = 3 * (f.I - 1);
-    const int bj = 3 * (f.J - 1);
-    for (int l = 1; l <= 3; ++l) {
-      for (int t = 1; t <= 3; ++t) {
-        KG[bi + l][bi + t] += f.K6[l][t];
-        KG[bi + l][bj + t] += f.K6[l][t + 3];
-        KG[bj + l][bi + t] += f.K6[l + 3][t];
-        KG[bj + l][bj + t] += f.K6[l + 3][t + 3];
-      }
-    }
+    if (!memberStiffness(m)) allKnown = false;
   }
   // KE and TE as the last member's stiffness left them.
   if (knownLast_) {
@@ -237,6 +247,27 @@ void TForm400::FORM_GLOBAL_MATRIX() {
       for (int c = 1; c <= 6; ++c) {
         KE[r][c] = known.KE[r][c];
         TE[r][c] = known.TE[r][c];
+      }
+    }
+  }
+  // The same members on the same nodes and supports as a trusted assembly: the same sums.
+  assemblyShape(shapeNow_);
+  if (allKnown && assembly_.trusted && assembly_.kg.size() == KG.entries().size() &&
+      shapeNow_.size() == assembly_.shape.size() &&
+      std::memcmp(shapeNow_.data(), assembly_.shape.data(), shapeNow_.size() * sizeof(double)) == 0) {
+    KG.entries() = assembly_.kg;
+    return;
+  }
+  for (int m = 1; m <= NFRAME; ++m) {
+    const TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
+    const int bi = 3 * (f.I - 1);
+    const int bj = 3 * (f.J - 1);
+    for (int l = 1; l <= 3; ++l) {
+      for (int t = 1; t <= 3; ++t) {
+        KG[bi + l][bi + t] += f.K6[l][t];
+        KG[bi + l][bj + t] += f.K6[l][t + 3];
+        KG[bj + l][bi + t] += f.K6[l + 3][t];
+        KG[bj + l][bj + t] += f.K6[l + 3][t + 3];
       }
     }
   }
@@ -259,4 +290,7 @@ void TForm400::FORM_GLOBAL_MATRIX() {
       }
     }
   }
+  assembly_.trusted = false;
+  std::swap(assembly_.shape, shapeNow_);
+  assembly_.kg = KG.entries();
 }

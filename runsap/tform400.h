@@ -111,14 +111,25 @@ private:
     std::vector<std::pair<int, double>> rows;
     bool trusted = false;
   };
+  // The last assembled matrix and what it was assembled from: the node count, the members'
+  // nodes and stiffness keys, the supports.
+  struct Assembly {
+    std::vector<double> shape;
+    std::vector<double> kg;
+    bool trusted = false;
+  };
   std::vector<MemberStiffness> stiffness_; // by member number
+  Assembly assembly_;
+  std::vector<double> shapeNow_;
+  void assemblyShape(std::vector<double>& shape) const;
   bool knownLast_ = false;                 // the last member's stiffness was known
   Elimination elimination_;
   std::array<double, 11> stiffnessKey(int m) const;
   // Member m's trusted entry when its inputs are still the ones it was worked out for.
   const MemberStiffness* knownStiffness(int m) const;
-  // FRAME_GLOBAL_STIFF of member m, or what a trusted run worked out for the same inputs.
-  void memberStiffness(int m);
+  // FRAME_GLOBAL_STIFF of member m, or what a trusted run worked out for the same inputs (then
+  // true).
+  bool memberStiffness(int m);
   void trustStiffness();
 
   // Scratch kept between runs.
