@@ -193,9 +193,10 @@ double ResultFields::get(int k, int f) {
     // The text would not read back: the reader of the text says so.
     return readReal(fmtE(v, 6), place);
   }
+  if (!fields_) fields_.emplace();
   if (split_ != k) {
-    GETSTR((*lines_)[static_cast<std::size_t>(k - 1)], fields_);
+    GETSTR((*lines_)[static_cast<std::size_t>(k - 1)], *fields_);
     split_ = k;
   }
-  return readReal(fields_[static_cast<std::size_t>(f)], place);
+  return readReal((*fields_)[static_cast<std::size_t>(f)], place);
 }

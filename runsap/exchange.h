@@ -122,6 +122,6 @@ public:
 private:
   const std::vector<EndForces>* forces_ = nullptr;
   const std::vector<std::string>* lines_ = nullptr;
-  int split_ = 0; // line held in fields_
-  Strs fields_;
+  int split_ = 0;              // line held in fields_
+  std::optional<Strs> fields_; // made for a text only: 41 strings to build and destroy
 };
