@@ -1,5 +1,6 @@
 // Member loads as work-equivalent nodal loads (cubic beam shape functions) and the global
 // load vector.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -64,10 +65,37 @@ Vec6 pointLoad(const TFLOAD& q, double L, double ms, double mc) {
 
 } // namespace
 
+std::array<double, 12> TForm400::memberLoadKey(int j) const {
+  const TFLOAD& q = FLOADS[static_cast<std::size_t>(j)];
+  const TFRAME& m = FRAMES[static_cast<std::size_t>(q.I)];
+  const TNODE& ni = NODES[static_cast<std::size_t>(m.I)];
+  const TNODE& nj = NODES[static_cast<std::size_t>(m.J)];
+  return {static_cast<double>(q.FTYPE), q.P1, q.P2, q.L1, q.L2, q.ANG, m.LE, ni.X, ni.Y, nj.X, nj.Y, 0.0};
+}
+
 void TForm400::CALC_FRAME_LOAD() {
+  // What a failed run left is not to be trusted.
+  for (MemberLoadEntry& e : loadMemo_) {
+    if (e.pending) e = MemberLoadEntry{};
+  }
+  if (loadMemo_.size() < 2 * static_cast<std::size_t>(NFLOAD)) loadMemo_.resize(2 * static_cast<std::size_t>(NFLOAD));
   for (int j = 1; j <= NFLOAD; ++j) {
     TFLOAD& q = FLOADS[static_cast<std::size_t>(j)];
     TFRAME& m = FRAMES[static_cast<std::size_t>(q.I)];
+    // The same load on the same member as a trusted run had: the same nodal loads. The last load
+    // still turns TE as it would.
+    const std::array<double, 12> key = memberLoadKey(j);
+    MemberLoadEntry* slots = &loadMemo_[2 * static_cast<std::size_t>(j - 1)];
+    const MemberLoadEntry* hit = nullptr;
+    for (int k = 0; k < 2 && hit == nullptr; ++k) {
+      if (slots[k].trusted && std::memcmp(slots[k].key.data(), key.data(), sizeof key) == 0) hit = &slots[k];
+    }
+    if (hit != nullptr) {
+      q.F6 = hit->F6;
+      q.G6 = hit->G6;
+      if (j == NFLOAD) FRAME_ROTATE_MATRIX(m);
+      continue;
+    }
     const double L = m.LE;
     FRAME_ROTATE_MATRIX(m);
     // Every load of a wall has the same angle: its sine and cosine once (a finite angle raises no
@@ -99,6 +127,23 @@ void TForm400::CALC_FRAME_LOAD() {
       for (int k = 1; k <= 6; ++k)
         sum += TE[k][p] * F[static_cast<std::size_t>(k)];
       q.G6[static_cast<std::size_t>(p)] = sum;
+    }
+    // Into the slot not used last, trusted once the stage has finished without a flag.
+    MemberLoadEntry& slot = slots[slots[0].last ? 1 : 0];
+    slots[0].last = &slot == &slots[0];
+    slot.key = key;
+    slot.F6 = q.F6;
+    slot.G6 = q.G6;
+    slot.trusted = false;
+    slot.pending = true;
+  }
+}
+
+void TForm400::trustMemberLoads() {
+  for (MemberLoadEntry& e : loadMemo_) {
+    if (e.pending) {
+      e.pending = false;
+      e.trusted = true;
     }
   }
 }

@@ -25,6 +25,7 @@ void TForm400::RUN_SAP() {
   guardedStage(kMatrix, [this] { FORM_GLOBAL_MATRIX(); });
   trustStiffness();
   guardedStage(kMemberLoads, [this] { CALC_FRAME_LOAD(); });
+  trustMemberLoads();
   guardedStage(kLoadVector, [this] { FORM_FORCE_ARRAY(); });
   guardedStage(kSolve, [this] { SOLVE_GLOBAL_SYS(); });
   elimination_.trusted = true;

@@ -118,6 +118,20 @@ private:
     std::vector<double> kg;
     bool trusted = false;
   };
+  // The nodal loads of a member load, keyed on its type, figures and angle, its member's length
+  // and end nodes; two a load (a wall's two passes differ in their loads), pending until their
+  // stage has finished without a flag.
+  struct MemberLoadEntry {
+    std::array<double, 12> key{};
+    Vec6 F6{};
+    Vec6 G6{};
+    bool trusted = false;
+    bool pending = false;
+    bool last = false; // slot 0 only: the last one written was slot 0
+  };
+  std::vector<MemberLoadEntry> loadMemo_; // slots 2(j-1), 2(j-1)+1 for load j
+  std::array<double, 12> memberLoadKey(int j) const;
+  void trustMemberLoads();
   std::vector<MemberStiffness> stiffness_; // by member number
   Assembly assembly_;
   std::vector<double> shapeNow_;

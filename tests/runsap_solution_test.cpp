@@ -283,7 +283,8 @@ std::string runTrace(TForm400& s, const std::vector<std::string>& model) {
 
 } // namespace
 
-// One solver keeps what a run worked out (member stiffness, the elimination) for the next run
+// One solver keeps what a run worked out (member stiffness and loads, the assembly, the
+// elimination) for the next run
 // with the same numbers: whatever came before, a run leaves the very bits and messages a new
 // solver's run does, failures included, and a stage that failed teaches the next run nothing.
 TEST(SolverRun, RunsOnOneSolverLeaveWhatANewSolverLeaves) {
@@ -315,6 +316,10 @@ TEST(SolverRun, RunsOnOneSolverLeaveWhatANewSolverLeaves) {
       freeTop,
       freeTop,
       wallModel({300, 350}, 20),
+      wallModel({300, 350}, 2.5e307), // the member loads overflow: nothing of that stage is kept
+      wallModel({300, 350}, 2.5e307),
+      wallModel({300, 350}, 20),
+      wallModel({300, 350}, 2.5e307),
       wallModel({300, 350}, -7.25e-3),
       wallModel({250, 250, 250}, 0),
       wallModel(std::vector<double>(31, 300.0), 10), // more equations than an elimination kept
