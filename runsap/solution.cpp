@@ -233,11 +233,64 @@ void TForm400::CALC_LOCAL_FORCE(TFRAME& FRAME) {
   }
 }
 
+// A member whose stiffness a trusted run worked out for its very inputs takes its TE and KE from
+// there, the same bits FRAME_ROTATE_MATRIX and FRAME_LOCAL_STIFF would give; TE and KE are left
+// as the last member's.
 void TForm400::SOLVE_FRAME_FORCE() {
-  for (int m = 1; m <= NFRAME; ++m)
-    CALC_LOCAL_DEFORMATION(FRAMES[static_cast<std::size_t>(m)]);
-  for (int m = 1; m <= NFRAME; ++m)
-    CALC_LOCAL_FORCE(FRAMES[static_cast<std::size_t>(m)]);
+  const MemberStiffness* lastKnown = nullptr;
+  for (int m = 1; m <= NFRAME; ++m) {
+    TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
+    const MemberStiffness* known = knownStiffness(m);
+    if (known == nullptr) {
+      CALC_LOCAL_DEFORMATION(f);
+      lastKnown = nullptr;
+      continue;
+    }
+    Vec6 d{};
+    const auto bi = static_cast<std::size_t>(3 * (f.I - 1));
+    const auto bj = static_cast<std::size_t>(3 * (f.J - 1));
+    for (std::size_t k = 1; k <= 3; ++k) {
+      d[k] = DG[bi + k];
+      d[k + 3] = DG[bj + k];
+    }
+    for (std::size_t p = 1; p <= 6; ++p) {
+      double sum = 0;
+      for (std::size_t k = 1; k <= 6; ++k)
+        sum += known->TE[p][k] * d[k];
+      f.D6[p] = sum;
+    }
+    lastKnown = known;
+  }
+  if (lastKnown != nullptr) {
+    for (int r = 1; r <= 6; ++r) {
+      for (int c = 1; c <= 6; ++c)
+        TE[r][c] = lastKnown->TE[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+    }
+  }
+  lastKnown = nullptr;
+  for (int m = 1; m <= NFRAME; ++m) {
+    TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
+    const MemberStiffness* known = knownStiffness(m);
+    if (known == nullptr) {
+      CALC_LOCAL_FORCE(f);
+      lastKnown = nullptr;
+      continue;
+    }
+    f.LE = known->LE;
+    for (std::size_t p = 1; p <= 6; ++p) {
+      double sum = 0;
+      for (std::size_t k = 1; k <= 6; ++k)
+        sum += known->KE[p][k] * f.D6[k];
+      f.F6[p] = sum;
+    }
+    lastKnown = known;
+  }
+  if (lastKnown != nullptr) {
+    for (int r = 1; r <= 6; ++r) {
+      for (int c = 1; c <= 6; ++c)
+        KE[r][c] = lastKnown->KE[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+    }
+  }
 }
 
 // Final end forces = forces from the displacements + fixed-end forces of the member's loads
