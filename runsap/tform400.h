@@ -136,7 +136,7 @@ private:
   Assembly assembly_;
   std::vector<double> shapeNow_;
   void assemblyShape(std::vector<double>& shape) const;
-  bool knownLast_ = false;                 // the last member's stiffness was known
+  bool knownLast_ = false; // the last member's stiffness was known
   Elimination elimination_;
   std::array<double, 11> stiffnessKey(int m) const;
   // Member m's trusted entry when its inputs are still the ones it was worked out for.
