@@ -50,6 +50,12 @@ void useUtf8Console();
 // Whether `stream` is a terminal (progress lines go only there).
 bool isTerminal(std::FILE* stream);
 
+// The whole of a regular file of at most `maxBytes`, read with as few system calls as the system
+// allows, into `out`; false, with nothing promised about `out`, for anything else (a missing,
+// unreadable, special, larger or changing file), which the caller then reads its own way to say
+// why. Never blocks on a pipe or a device.
+bool readRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string& out);
+
 // A per-user directory for the program's own files ("tervalin" under the user's data directory).
 std::filesystem::path userDataDir();
 

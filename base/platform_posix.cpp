@@ -166,6 +166,36 @@ std::vector<std::string> argumentsUtf8(int argc, char** argv) {
 
 void useUtf8Console() {}
 
+bool readRegularFile(const fs::path& file, std::uintmax_t maxBytes, std::string& out) {
+  // Open, fstat, one read and close, where a stat, a second stat, the open, two reads and the
+  // close went before: a batch reads thousands of files.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+            static_cast<std::uintmax_t>(st.st_size) <= maxBytes;
+  if (ok) {
+    // One byte more than the size: a regular file gives less only at its end, so a full read
+    // means it grew meanwhile.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    out.resize(size + 1);
+    std::size_t got = 0;
+    while (got < size + 1) {
+      const std::size_t asked = size + 1 - got;
+      const ssize_t n = ::read(fd, out.data() + got, asked);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+      // Short: the end (a short read anywhere else only sends the file the slow way).
+      if (static_cast<std::size_t>(n) < asked) break;
+    }
+    ok = got == size;
+    out.resize(size);
+  }
+  ::close(fd);
+  return ok;
+}
+
 bool isTerminal(std::FILE* stream) {
 #ifdef __EMSCRIPTEN__
   // Emscripten's own standard streams always claim to be terminals; Node knows.

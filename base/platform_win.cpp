@@ -215,6 +215,9 @@ void useUtf8Console() {
   ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
+// The portable reading in readFileText serves here.
+bool readRegularFile(const fs::path&, std::uintmax_t, std::string&) { return false; }
+
 bool isTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
 
 fs::path userDataDir() {

@@ -40,6 +40,8 @@ std::string fileErrorReason(const std::error_code& ec) {
 
 std::string readFileText(const std::filesystem::path& file, std::uintmax_t maxBytes) {
   namespace fs = std::filesystem;
+  if (std::string text; platform::readRegularFile(file, maxBytes, text)) return text;
+  // Anything else is read step by step, so that each failure says what it is.
   std::error_code ec;
   const fs::file_status st = fs::status(file, ec);
   if (st.type() == fs::file_type::not_found) unreadable(file, "文件不存在");

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "base/calc_error.h"
 #include "base/textfile.h"
@@ -30,6 +33,29 @@ TEST(TextFiles, EveryLineEndReadsAndCrLfIsWritten) {
   EXPECT_EQ(readTextLines(d.path() / "out.txt").size(), 2u);
   EXPECT_THROW(readTextLines(d.path() / "missing.txt"), CalcError);
   EXPECT_THROW(writeTextLinesAtomic(d.path() / "no-such-dir" / "x.txt", {"a"}), CalcError);
+}
+
+// A whole file up to the limit, none beyond it; a pipe is refused at once, not waited on.
+TEST(TextFiles, AFileReadsWholeUpToItsLimitAndAPipeIsRefused) {
+  ScratchDir d("textfile");
+  std::ofstream(d.path() / "empty.txt", std::ios::binary);
+  std::ofstream(d.path() / "ten.txt", std::ios::binary) << "0123456789";
+  EXPECT_EQ(readFileText(d.path() / "empty.txt", 10), "");
+  EXPECT_EQ(readFileText(d.path() / "ten.txt", 10), "0123456789");
+  auto reason = [](const fs::path& p, std::uintmax_t most) {
+    try {
+      readFileText(p, most);
+    } catch (const CalcError& e) {
+      return std::string(e.what());
+    }
+    return std::string("(read)");
+  };
+  EXPECT_NE(reason(d.path() / "ten.txt", 9).find("文件过大"), std::string::npos);
+  EXPECT_NE(reason(d.path(), 10).find("目录"), std::string::npos);
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((d.path() / "pipe").c_str(), 0600), 0);
+  EXPECT_NE(reason(d.path() / "pipe", 10).find("不是普通文件"), std::string::npos);
+#endif
 }
 
 // The exchange files: a link planted at their name is replaced, never written through (a file
