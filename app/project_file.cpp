@@ -599,34 +599,40 @@ std::optional<WindowInputs> directInputs(std::string_view t) {
     return true;
   };
   auto index = [&](long long lo, long long hi, long long& v) { return L::integer(t, i, v) && v >= lo && v <= hi; };
-  // The members of an object, each handed to `member` with the scan at its value; false for
-  // anything but a well-formed object whose every member `member` takes.
-  auto members = [&](auto&& member) {
-    if (!at('{')) return false;
+  // The items of a list between `open` and `close`, each read by `item()` with the scan at it;
+  // false for anything but a well-formed list whose every item `item` takes.
+  auto list = [&](char open, char close, auto&& item) {
+    if (!at(open)) return false;
     ++i;
     skip();
-    if (at('}')) {
+    if (at(close)) {
       ++i;
       return true;
     }
     while (true) {
-      std::string_view key;
-      if (!L::string(t, i, key)) return false;
-      skip();
-      if (!at(':')) return false;
-      ++i;
-      skip();
-      if (!member(key)) return false;
+      if (!item()) return false;
       skip();
       if (at(',')) {
         ++i;
         skip();
         continue;
       }
-      if (!at('}')) return false;
+      if (!at(close)) return false;
       ++i;
       return true;
     }
+  };
+  // An object's members, each handed to `member` with the scan at its value.
+  auto members = [&](auto&& member) {
+    return list('{', '}', [&] {
+      std::string_view key;
+      if (!L::string(t, i, key)) return false;
+      skip();
+      if (!at(':')) return false;
+      ++i;
+      skip();
+      return member(key);
+    });
   };
 
   WindowInputs in;
@@ -697,25 +703,8 @@ std::optional<WindowInputs> directInputs(std::string_view t) {
       }
       return false;
     case Kind::Storey: {
-      if (!at('[')) return false;
-      ++i;
-      skip();
-      if (at(']')) {
-        ++i;
-        return true;
-      }
-      for (std::size_t n = 0;; ++n) {
-        if (n >= 4 || !storey(n)) return false;
-        skip();
-        if (at(',')) {
-          ++i;
-          skip();
-          continue;
-        }
-        if (!at(']')) return false;
-        ++i;
-        return true;
-      }
+      std::size_t n = 0;
+      return list('[', ']', [&] { return n < 4 && storey(n++); });
     }
     }
     return false;
