@@ -11,15 +11,13 @@
 #include "base/exact_decimal.h"
 #include "base/float_chars.h"
 
-namespace {
-
 // The decimal separator of the user's numeric locale, as printf would print it.
-const char* decimalSeparator() {
+const char* localeDecimalSeparator() {
   const char* sep = std::localeconv()->decimal_point;
   return sep != nullptr ? sep : ".";
 }
 
-void appendFixed(std::string& out, double v, int decimals, const char* sep) {
+void appendFixedNumber(std::string& out, double v, int decimals, const char* sep) {
   if (!std::isfinite(v)) throw CalcError("计算结果不是有限数值，无法输出");
   // to_chars rounds the exact binary value as printf's "%.*f" does (exact halves to even), at a
   // fraction of its cost; the decimal separator is the user's, as printf would print it.
@@ -56,17 +54,9 @@ void appendFixed(std::string& out, double v, int decimals, const char* sep) {
   out.append(dot + 1, static_cast<std::size_t>(end - dot - 1));
 }
 
-} // namespace
-
-void appendFixedNumber(std::string& out, double v, int decimals, const char* separator) {
-  appendFixed(out, v, decimals, separator);
-}
-
-const char* localeDecimalSeparator() { return decimalSeparator(); }
-
 std::string fixedNumber(double v, int decimals) {
   std::string s;
-  appendFixed(s, v, decimals, decimalSeparator());
+  appendFixedNumber(s, v, decimals, localeDecimalSeparator());
   return s;
 }
 
@@ -119,8 +109,8 @@ std::string textfV(std::string_view format, std::span<const TextArg> args) {
       } else {
         throw std::logic_error("textf: %f needs a number");
       }
-      if (sep == nullptr) sep = decimalSeparator();
-      appendFixed(out, v, decimals, sep);
+      if (sep == nullptr) sep = localeDecimalSeparator();
+      appendFixedNumber(out, v, decimals, sep);
       i = j;
     } else {
       throw std::logic_error("textf: unknown placeholder in " + std::string(format));

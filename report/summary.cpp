@@ -23,7 +23,7 @@ std::string fixed(double v, int decimals) {
   return std::string(fixedInto(buf, v, decimals));
 }
 
-// What failed on one face, for the status column: "；"-joined after "★★★ ".
+// What failed on one face, for the status column: "; "-joined after "★★★ ".
 void faceStatus(const char* face, const FaceFigures& f, std::string& status) {
   using D = FaceFigures::Design;
   using C = FaceFigures::Crack;
@@ -139,13 +139,6 @@ void appendSummaryRow(std::string& out, const std::string& file, const DesignMod
     first = false;
     appendCsvField(out, c);
   });
-}
-
-std::vector<std::string> summaryRows(const std::string& file, const DesignModel& m, const DesignFigures& figures) {
-  std::vector<std::string> rows;
-  for (int k = 1; k <= m.NSTORY; ++k)
-    appendSummaryRow(rows.emplace_back(), file, m, figures, k);
-  return rows;
 }
 
 std::string summaryErrorRow(const std::string& file, const std::string& message) {

@@ -14,8 +14,6 @@
 // The header row.
 std::string summaryHeader();
 
-// Rows of one calculated wall, storeys 1..NSTORY.
-std::vector<std::string> summaryRows(const std::string& file, const DesignModel& model, const DesignFigures& figures);
 // Storey k's row (1..NSTORY) appended to `out`, without its line end.
 void appendSummaryRow(std::string& out, const std::string& file, const DesignModel& model, const DesignFigures& figures,
                       int k);

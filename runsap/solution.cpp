@@ -236,6 +236,28 @@ void TForm400::CALC_LOCAL_FORCE(TFRAME& FRAME) {
 // A member whose stiffness a trusted run worked out for its very inputs takes its TE and KE from
 // there, the same bits FRAME_ROTATE_MATRIX and FRAME_LOCAL_STIFF would give; TE and KE are left
 // as the last member's.
+namespace {
+
+// y := M·x over 1..6, summed in the order CALC_LOCAL_DEFORMATION and CALC_LOCAL_FORCE sum.
+void times6(const Mat6& M, const Vec6& x, Vec6& y) {
+  for (std::size_t p = 1; p <= 6; ++p) {
+    double sum = 0;
+    for (std::size_t k = 1; k <= 6; ++k)
+      sum += M[p][k] * x[k];
+    y[p] = sum;
+  }
+}
+
+// A kept 6×6 matrix into the solver's, as if the stage that makes it had run.
+void copy6(matrx2& to, const Mat6& from) {
+  for (int r = 1; r <= 6; ++r) {
+    for (int c = 1; c <= 6; ++c)
+      to[r][c] = from[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+  }
+}
+
+} // namespace
+
 void TForm400::SOLVE_FRAME_FORCE() {
   const MemberStiffness* lastKnown = nullptr;
   for (int m = 1; m <= NFRAME; ++m) {
@@ -253,20 +275,10 @@ void TForm400::SOLVE_FRAME_FORCE() {
       d[k] = DG[bi + k];
       d[k + 3] = DG[bj + k];
     }
-    for (std::size_t p = 1; p <= 6; ++p) {
-      double sum = 0;
-      for (std::size_t k = 1; k <= 6; ++k)
-        sum += known->TE[p][k] * d[k];
-      f.D6[p] = sum;
-    }
+    times6(known->TE, d, f.D6);
     lastKnown = known;
   }
-  if (lastKnown != nullptr) {
-    for (int r = 1; r <= 6; ++r) {
-      for (int c = 1; c <= 6; ++c)
-        TE[r][c] = lastKnown->TE[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-    }
-  }
+  if (lastKnown != nullptr) copy6(TE, lastKnown->TE);
   lastKnown = nullptr;
   for (int m = 1; m <= NFRAME; ++m) {
     TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
@@ -277,20 +289,10 @@ void TForm400::SOLVE_FRAME_FORCE() {
       continue;
     }
     f.LE = known->LE;
-    for (std::size_t p = 1; p <= 6; ++p) {
-      double sum = 0;
-      for (std::size_t k = 1; k <= 6; ++k)
-        sum += known->KE[p][k] * f.D6[k];
-      f.F6[p] = sum;
-    }
+    times6(known->KE, f.D6, f.F6);
     lastKnown = known;
   }
-  if (lastKnown != nullptr) {
-    for (int r = 1; r <= 6; ++r) {
-      for (int c = 1; c <= 6; ++c)
-        KE[r][c] = lastKnown->KE[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-    }
-  }
+  if (lastKnown != nullptr) copy6(KE, lastKnown->KE);
 }
 
 // Final end forces = forces from the displacements + fixed-end forces of the member's loads
