@@ -544,11 +544,12 @@ template <class J> WindowInputs inputsFrom(const J& j) {
   return in;
 }
 
-// A file of one wall as this program writes it, read straight into the inputs: every key one of
-// ours, none twice, each value of its kind and in range, so that inputsFrom would take it without
-// a word. Anything else (another key, "name" or "walls" among them, or a value a message would be
-// about) is none, and LiteJson and inputsFrom read the file and say what is wrong, in their order.
-std::optional<WindowInputs> directInputs(std::string_view t) {
+// A file of one wall as this program writes it, read straight into `in` (default inputs on entry):
+// every key one of ours, none twice, each value of its kind and in range, so that inputsFrom would
+// take it without a word. Anything else (another key, "name" or "walls" among them, or a value a
+// message would be about) is false, and LiteJson and inputsFrom read the file and say what is
+// wrong, in their order.
+bool directInputs(std::string_view t, WindowInputs& in) {
   using L = LiteJson;
   enum class Kind : std::uint8_t { Format, Version, Index, Text, Concrete, Steel, Tall, Storey };
   struct Key {
@@ -635,15 +636,24 @@ std::optional<WindowInputs> directInputs(std::string_view t) {
     });
   };
 
-  WindowInputs in;
   std::uint64_t seen = 0;
   std::size_t hint = 0;
   static const auto storeyKeys = [] {
-    std::array<std::string_view, std::size(kStoreyTexts)> k;
-    for (std::size_t n = 0; n < k.size(); ++n)
+    std::array<std::string_view, std::size(kStoreyTexts) + 1> k;
+    for (std::size_t n = 0; n < std::size(kStoreyTexts); ++n)
       k[n] = kStoreyTexts[n].key;
+    k.back() = "top_fix";
     return k;
   }();
+  constexpr std::size_t kTopFix = std::size(kStoreyTexts);
+  // The value of storey s's key k, the scan at it.
+  auto storeyValue = [&](std::size_t k, std::size_t s) {
+    if (k != kTopFix) return text(in.*(*kStoreyTexts[k].members)[s]);
+    long long v = 0;
+    if (!index(0, 2, v)) return false;
+    in.*kTopFixCombos[s] = static_cast<int>(v);
+    return true;
+  };
   auto storey = [&](std::size_t s) {
     std::uint32_t seenHere = 0;
     return members([&](std::string_view key) {
@@ -651,25 +661,13 @@ std::optional<WindowInputs> directInputs(std::string_view t) {
         if (key != storeyKeys[k]) continue;
         if ((seenHere & (1u << k)) != 0) return false;
         seenHere |= 1u << k;
-        return text(in.*(*kStoreyTexts[k].members)[s]);
+        return storeyValue(k, s);
       }
-      if (key != "top_fix" || (seenHere & (1u << 8)) != 0) return false;
-      seenHere |= 1u << 8;
-      long long v = 0;
-      if (!index(0, 2, v)) return false;
-      in.*kTopFixCombos[s] = static_cast<int>(v);
-      return true;
+      return false;
     });
   };
-  auto member = [&](std::string_view name) {
-    // Asked in the order the file is written in: the search starts after the last key found.
-    std::size_t k = hint;
-    for (std::size_t step = 0; step < keys.size() && keys[k].name != name; ++step)
-      k = k + 1 < keys.size() ? k + 1 : 0;
-    if (keys[k].name != name || (seen & (std::uint64_t{1} << k)) != 0) return false;
-    seen |= std::uint64_t{1} << k;
-    hint = k + 1 < keys.size() ? k + 1 : 0;
-    const Key& key = keys[k];
+  // The value of a top-level key, the scan at it.
+  auto value = [&](const Key& key) {
     long long v = 0;
     std::string_view s;
     switch (key.kind) {
@@ -709,28 +707,83 @@ std::optional<WindowInputs> directInputs(std::string_view t) {
     }
     return false;
   };
+  auto member = [&](std::string_view name) {
+    // Asked in the order the file is written in: the search starts after the last key found.
+    std::size_t k = hint;
+    for (std::size_t step = 0; step < keys.size() && keys[k].name != name; ++step)
+      k = k + 1 < keys.size() ? k + 1 : 0;
+    if (keys[k].name != name || (seen & (std::uint64_t{1} << k)) != 0) return false;
+    seen |= std::uint64_t{1} << k;
+    hint = k + 1 < keys.size() ? k + 1 : 0;
+    return value(keys[k]);
+  };
+
+  // The layout projectToJson writes: the text between two values is known, so it is compared,
+  // not scanned. A file laid out any other way is read key by key below.
+  struct Piece {
+    std::string lead; // the text before the value: punctuation, indent, key
+    std::size_t key;  // into keys, or into storeyKeys for a storey's value
+    int storey = -1;  // the storey (0..3) of a storey's value
+  };
+  static const auto layout = [] {
+    std::vector<Piece> p;
+    auto text = [](std::initializer_list<std::string_view> parts) {
+      std::string out;
+      for (std::string_view part : parts)
+        out.append(part);
+      return out;
+    };
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const std::string lead = text({k == 0 ? "{\n  \"" : ",\n  \"", keys[k].name, "\": "});
+      if (keys[k].kind != Kind::Storey) {
+        p.push_back({lead, k});
+        continue;
+      }
+      for (int s = 0; s < 4; ++s)
+        for (std::size_t n = 0; n < storeyKeys.size(); ++n) {
+          const std::string_view before = n > 0    ? ",\n      \""
+                                          : s == 0 ? "[\n    {\n      \""
+                                                   : "\n    },\n    {\n      \"";
+          p.push_back({text({n == 0 && s == 0 ? std::string_view(lead) : "", before, storeyKeys[n], "\": "}), n, s});
+        }
+    }
+    return p;
+  }();
+  const bool written = [&] {
+    for (const Piece& p : layout) {
+      if (t.substr(i, p.lead.size()) != p.lead) return false;
+      i += p.lead.size();
+      if (!(p.storey < 0 ? value(keys[p.key]) : storeyValue(p.key, static_cast<std::size_t>(p.storey)))) return false;
+    }
+    const std::string_view rest = t.substr(i);
+    return rest == "\n    }\n  ]\n}\n" || rest == "\n    }\n  ]\n}";
+  }();
+  if (written) return true;
+  in = WindowInputs{};
+  i = 0;
   skip();
-  if (!members(member)) return std::nullopt;
+  if (!members(member)) return false;
   skip();
-  if (i != t.size()) return std::nullopt;
-  return in;
+  return i == t.size();
 }
 
 } // namespace
 
 WindowInputs projectFromJson(const std::string& text) {
-  if (std::optional<WindowInputs> direct = directInputs(text)) return std::move(*direct);
+  WindowInputs in;
+  if (directInputs(text, in)) return in;
   if (const std::optional<LiteJson::Doc> lite = LiteJson::parse(text)) return inputsFrom(lite->root());
   return inputsFrom(parseProject(text));
 }
 
-std::optional<WindowInputs> plainProjectFromJson(const std::string& text) {
-  if (std::optional<WindowInputs> direct = directInputs(text)) return direct;
+bool plainProjectFromJson(const std::string& text, WindowInputs& into) {
+  if (directInputs(text, into)) return true;
   const std::optional<LiteJson::Doc> lite = LiteJson::parse(text);
-  if (!lite) return std::nullopt;
+  if (!lite) return false;
   const LiteJson& top = lite->root();
-  if (!top.is_object() || top.member("walls") != nullptr || top.member("name") != nullptr) return std::nullopt;
-  return inputsFrom(top);
+  if (!top.is_object() || top.member("walls") != nullptr || top.member("name") != nullptr) return false;
+  into = inputsFrom(top);
+  return true;
 }
 
 std::string projectToJson(const WindowInputs& in) {

@@ -10,10 +10,11 @@
 // defaults; a key of the wrong kind, an out-of-range index or malformed JSON throws CalcError
 // naming the key or the line and column.
 WindowInputs projectFromJson(const std::string& text);
-// The same for a file of one unnamed wall in the common form (no escapes, whole numbers): none
-// when the text is in another form, names its wall or holds several, so that the general reader
-// takes it. Throws as projectFromJson does for a bad value.
-std::optional<WindowInputs> plainProjectFromJson(const std::string& text);
+// The same for a file of one unnamed wall in the common form (no escapes, whole numbers), read
+// into `into`, which holds the default inputs on entry: false when the text is in another form, names its wall or holds
+// several, so that the general reader takes it (`into` is then unspecified). Throws as projectFromJson does for a bad
+// value.
+bool plainProjectFromJson(const std::string& text, WindowInputs& into);
 std::string projectToJson(const WindowInputs& inputs);
 
 // File forms of the above. loadProject changes nothing on failure; saveProject writes the whole

@@ -88,8 +88,14 @@ void checkWallNames(const Project& project) {
 Project projectWallsFromJson(const std::string& text) {
   // Most files hold one unnamed wall in the common form: read once, without a search for the keys
   // that would make them anything else.
-  if (std::optional<WindowInputs> plain = plainProjectFromJson(text))
-    return Project{{ProjectWall{defaultWallName(0), std::move(*plain)}}};
+  {
+    Project p;
+    ProjectWall& w = p.walls.emplace_back();
+    if (plainProjectFromJson(text, w.inputs)) {
+      w.name = defaultWallName(0);
+      return p;
+    }
+  }
   if (!mentions(text, "\"walls\"")) return oneWallFile(text);
   const ReadJson j = parseProjectText(text);
   if (!j.is_object()) throw CalcError("项目文件格式错误：顶层应为对象");

@@ -223,6 +223,12 @@ TEST(ProjectFile, TheCommonFormReadsAsTheGeneralParserReadsIt) {
       storey = reversed(storey);
     texts.push_back(j.dump(1));
   }
+  // The written layout with one line ending changed, at every line: read after a first try that
+  // got as far as that line.
+  for (std::size_t at = base.find('\n'); at != std::string::npos; at = base.find('\n', at + 1))
+    texts.push_back(base.substr(0, at) + " " + base.substr(at));
+  texts.push_back(base.substr(0, base.size() - 1));
+  texts.push_back(base + "\n");
   texts.push_back("{\"z1_mm\": \"1\", \"z1_mm\": \"2\"}");
   texts.push_back("\xef\xbb\xbf{\"z1_mm\": \"1\"}");
   texts.push_back("{ \"storey\" : [ { \"h_mm\" : 3000 } , { } ] }\r\n");
