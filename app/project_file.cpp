@@ -584,8 +584,24 @@ bool directInputs(std::string_view t, WindowInputs& in) {
   auto skip = [&] { L::skipSpace(t, i); };
   auto at = [&](char c) { return i < t.size() && t[i] == c; };
   // A string (its text as textOf gives it) or an integer (its digits).
+  // Which bytes end a plain value: a quote, a backslash, a comma, a control or a non-ASCII byte.
+  static constexpr auto stops = [] {
+    std::array<bool, 256> s{};
+    for (unsigned c = 0; c < 256; ++c)
+      s[c] = c == '"' || c == '\\' || c == ',' || c < 0x20 || c >= 0x80;
+    return s;
+  }();
   auto text = [&](std::string& out) {
     if (at('"')) {
+      // Most values are a few ASCII characters with no comma: taken as they stand.
+      std::size_t k = i + 1;
+      while (k < t.size() && !stops[static_cast<unsigned char>(t[k])])
+        ++k;
+      if (k < t.size() && t[k] == '"') {
+        out.assign(t.data() + i + 1, k - i - 1);
+        i = k + 1;
+        return true;
+      }
       std::string_view s;
       if (!L::string(t, i, s)) return false;
       if (std::find(s.begin(), s.end(), ',') == s.end())
@@ -751,7 +767,7 @@ bool directInputs(std::string_view t, WindowInputs& in) {
   }();
   const bool written = [&] {
     for (const Piece& p : layout) {
-      if (t.substr(i, p.lead.size()) != p.lead) return false;
+      if (t.size() - i < p.lead.size() || std::memcmp(t.data() + i, p.lead.data(), p.lead.size()) != 0) return false;
       i += p.lead.size();
       if (!(p.storey < 0 ? value(keys[p.key]) : storeyValue(p.key, static_cast<std::size_t>(p.storey)))) return false;
     }

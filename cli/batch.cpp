@@ -30,6 +30,7 @@ void runBatchJob(BatchJob& job, const CalcOptions& options) {
   job.manyWalls = project.walls.size() > 1;
   CalcOptions own = options;
   own.codeCheck = job.codeCheck;
+  job.walls.reserve(project.walls.size());
   for (std::size_t i = 0; i < project.walls.size(); ++i) {
     ProjectWall& w = project.walls[i];
     for (const auto& [member, text] : job.overrides)
@@ -37,7 +38,7 @@ void runBatchJob(BatchJob& job, const CalcOptions& options) {
     if (job.tallOverride) w.inputs.CheckTallCode = *job.tallOverride;
     // Numbered, not named: a wall's name is the user's text, never part of a path.
     if (options.exchangeDir && job.manyWalls) own.exchangeDir = *options.exchangeDir / std::to_string(i + 1);
-    job.walls.push_back({w.name, calculate(w.inputs, own)});
+    job.walls.emplace_back(w.name, calculate(w.inputs, own)); // the result moved once
   }
 }
 

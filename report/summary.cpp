@@ -1,6 +1,7 @@
 #include "report/summary.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -85,11 +86,17 @@ void summaryCells(const std::string& file, const DesignModel& m, const DesignFig
 } // namespace
 
 void appendCsvField(std::string& out, std::string_view text) {
-  // A plain loop: find_first_of looks each character up in the set with a call of its own.
-  bool plain = true;
+  // A table, not find_first_of, which looks each character up in the set with a call of its own.
+  static constexpr auto quoted = [] {
+    std::array<bool, 256> q{};
+    for (const unsigned char c : {',', '"', '\r', '\n'})
+      q[c] = true;
+    return q;
+  }();
+  unsigned any = 0;
   for (const char c : text)
-    plain = plain && c != ',' && c != '"' && c != '\r' && c != '\n';
-  if (plain) {
+    any |= quoted[static_cast<unsigned char>(c)];
+  if (any == 0) {
     out += text;
     return;
   }

@@ -6,6 +6,7 @@
 #include "base/calc_error.h"
 #include "design_fixture.h"
 #include "report/output.h"
+#include "report/summary.h"
 
 namespace {
 
@@ -196,4 +197,24 @@ TEST(Report, AFailureMidwayKeepsTheLinesWrittenSoFar) {
   EXPECT_EQ(lines[25], "地下室(1)层弯矩配筋计算:");
   EXPECT_EQ(lines[26], "外侧弯矩 M = 100 kNm, ho = 375mm, x = 14 mm, ξ = 0.038,");
   EXPECT_EQ(bars[0], "a");
+}
+
+// A sheet cell is quoted only for what would break the row: a comma, a quote, a line end.
+TEST(Summary, ACellIsQuotedOnlyWhenItMustBe) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"a.twall", "a.twall"},
+      {"地下室 Φ12 é", "地下室 Φ12 é"},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"a\rb", "\"a\rb\""},
+      {"a\nb", "\"a\nb\""},
+      {std::string("a\0b\tc;", 6), std::string("a\0b\tc;", 6)},
+  };
+  for (const auto& [text, cell] : cases) {
+    EXPECT_EQ(csvField(text), cell) << text;
+    std::string row = "x,";
+    appendCsvField(row, text);
+    EXPECT_EQ(row, "x," + cell) << text;
+  }
 }
