@@ -70,6 +70,22 @@ std::optional<std::uint64_t> scaledHalfUp(double v, int p) {
   return static_cast<std::uint64_t>(q);
 }
 
+// round(|v| × 10^p), halves up, from one correctly rounded double operation: the exact value
+// lies within half a unit in the last place of the result, so the result's fraction settles the
+// rounding unless it is that close to a half. None then, and outside the exact powers of ten.
+std::optional<std::uint64_t> scaledHalfUpInDouble(double v, int p) {
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (p > 22 || p < -22) return std::nullopt;
+  const double a = std::fabs(v);
+  const double y = p >= 0 ? a * kTens[p] : a / kTens[-p];
+  if (!(y < 0x1p50)) return std::nullopt;
+  const auto whole = static_cast<std::uint64_t>(y);
+  const double fraction = y - static_cast<double>(whole); // exact, as is fraction - 0.5
+  if (std::fabs(fraction - 0.5) <= y * 0x1p-51) return std::nullopt;
+  return whole + (fraction > 0.5 ? 1 : 0);
+}
+
 EDigits eDigits(double v, int significant) {
   if (!std::isfinite(v)) throw CalcError("数值不是有限数，无法写入计算文件");
   const auto n = static_cast<std::size_t>(significant);
@@ -106,7 +122,8 @@ EDigits eDigits(double v, int significant) {
     int k = ((e2 - 1) * 78913) >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
       const int p = static_cast<int>(n) - 1 - k;
-      std::optional<std::uint64_t> whole = scaledHalfUpOf(v, p);
+      std::optional<std::uint64_t> whole = scaledHalfUpInDouble(v, p);
+      if (!whole) whole = scaledHalfUpOf(v, p);
       if (!whole) whole = scaledHalfUp(v, p);
       if (!whole) break;
       if (*whole > high) {
