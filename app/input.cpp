@@ -102,6 +102,13 @@ enum class NumberText { Read, NotANumber, OutOfRange };
 // The number of an edit's text into `v`, or why there is none; no message is made, so a wall's
 // forty edits read without building a label for each.
 NumberText parseEditNumber(const std::string& text, double& v) {
+  // Most edits hold a number in the C form already ("4000", "0.30", "-1.5e3"): read as it stands
+  // when the reader takes all of it, which is what the rebuilt text below would give.
+  if (!text.empty() && (isDigit(text[0]) || text[0] == '-' || text[0] == '.')) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = floatFromChars(text.data(), end, v);
+    if (ec == std::errc() && ptr == end && std::isfinite(v)) return NumberText::Read;
+  }
   std::size_t b = 0, e = text.size();
   while (b < e && (text[b] == ' ' || text[b] == '\t'))
     ++b;

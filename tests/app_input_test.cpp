@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,14 @@ TEST(Input, NumbersAcceptBlanksSignsExponentsAndTheLocaleSeparator) {
   EXPECT_DOUBLE_EQ(readEditNumber("-2e2", "f"), -200);
   EXPECT_DOUBLE_EQ(readEditNumber("+.5", "f"), 0.5);
   EXPECT_THROW(readEditNumber("1,5", "f"), CalcError);
+  // Texts already in the C form, read as they stand, and their near misses.
+  EXPECT_EQ(readEditNumber("007", "f"), 7);
+  EXPECT_EQ(readEditNumber("1.e5", "f"), 1e5);
+  EXPECT_EQ(readEditNumber("0.1", "f"), 0.1);
+  EXPECT_EQ(readEditNumber("-.25E-1", "f"), -0.025);
+  EXPECT_TRUE(std::signbit(readEditNumber("-0", "f")));
+  for (const char* bad : {"1e400", "1e-400", "-inf", "-nan", "1e", "1.5 x", "5 5", "-", ".", "--1", "1e+"})
+    EXPECT_THROW(readEditNumber(bad, "f"), CalcError) << bad;
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "German_Germany.1252"))
     GTEST_SKIP() << "no comma locale";
