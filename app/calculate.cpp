@@ -147,8 +147,7 @@ void analysisPass(DesignModel& m, TForm400& solver, const std::function<void()>&
 }
 
 LoadFactors designLoadFactors(const WindowInputs& in) {
-  return {readEditNumber(in.Edit30, editLabel(&WindowInputs::Edit30), "Edit30"),
-          readEditNumber(in.Edit31, editLabel(&WindowInputs::Edit31), "Edit31")};
+  return {editNumber(in, &WindowInputs::Edit30), editNumber(in, &WindowInputs::Edit31)};
 }
 
 void analyseWall(const WindowInputs& in, DesignModel& m, TForm400& solver) {

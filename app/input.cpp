@@ -177,12 +177,14 @@ double readEditNumber(const std::string& text, const std::string& label, const s
   throw CalcError(label + "：\"" + text + "\" 超出数值范围", control);
 }
 
+double editNumber(const WindowInputs& in, std::string WindowInputs::*member) {
+  double v = 0;
+  if (parseEditNumber(in.*member, v) == NumberText::Read) return v;
+  return readEditNumber(in.*member, editLabel(member), editName(member)); // its message
+}
+
 void INPUT(const WindowInputs& in, DesignModel& m, std::vector<std::string>* warnings) {
-  auto num = [&in](std::string WindowInputs::*member) {
-    double v = 0;
-    if (parseEditNumber(in.*member, v) == NumberText::Read) return v;
-    return readEditNumber(in.*member, editLabel(member), editName(member)); // its message
-  };
+  auto num = [&in](std::string WindowInputs::*member) { return editNumber(in, member); };
   auto warn = [warnings](std::string WindowInputs::*member, const std::string& what) {
     if (warnings != nullptr) warnings->push_back(std::string(editLabel(member)) + "：" + what);
   };
@@ -310,7 +312,7 @@ bool inputThicknesses(const DesignModel& typed, const std::array<int, kMaxStorey
 }
 
 std::string groundwaterClampNote(const WindowInputs& in, const DesignModel& m) {
-  const double typed = readEditNumber(in.Edit9, editLabel(&WindowInputs::Edit9)) / 1000;
+  const double typed = editNumber(in, &WindowInputs::Edit9) / 1000;
   if (typed == m.Z2) return {};
   return std::string(editLabel(&WindowInputs::Edit9)) + " " + in.Edit9 + " 低于墙底，计算按 " +
          fixedNumber(m.Z2 * 1000, 0) + " 采用";

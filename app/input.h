@@ -11,6 +11,9 @@
 // too). Blanks around it are ignored; inf, nan and hexadecimal forms are not numbers.
 // Throws CalcError quoting the text, naming the field by its label and the control by `control`.
 double readEditNumber(const std::string& text, const std::string& label, const std::string& control = {});
+// The same for the edit `member` of `inputs`, named by its label and object name; the names are
+// put together only for a message.
+double editNumber(const WindowInputs& inputs, std::string WindowInputs::*member);
 
 // Reads the controls of the storeys in use into the model in the window's order, refusing values
 // the calculation cannot take (CalcError naming the field by its label, control() its objectName),
