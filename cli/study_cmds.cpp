@@ -1,6 +1,7 @@
 // 配筋设计 and 墙厚比选 on the command line: the solver's texts stay in memory throughout.
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -241,15 +242,36 @@ int exploreCommand(const std::vector<std::string>& args) {
   try {
     return eachWall(p, project, [&](const ProjectWall& wall) {
       const std::vector<StudyRow> rows = runStudy(wall.inputs, table, options, control);
-      // One write: a per-storey study lists tens of thousands of rows.
-      std::string text;
-      for (const auto& l : studyTable(rows, options)) {
-        text += l;
-        text += '\n';
+      // A per-storey study lists tens of thousands of rows: the sheet is put together on a
+      // second thread while the table is here, and each goes out in one write.
+      std::string csv;
+      std::exception_ptr csvError;
+      std::thread csvThread;
+      if (p.csv && control.threads > 1) {
+        csvThread = std::thread([&] {
+          try {
+            csv = studyCsv(rows);
+          } catch (...) {
+            csvError = std::current_exception();
+          }
+        });
       }
+      std::string text;
+      try {
+        for (const auto& l : studyTable(rows, options)) {
+          text += l;
+          text += '\n';
+        }
+      } catch (...) {
+        if (csvThread.joinable()) csvThread.join();
+        throw;
+      }
+      const bool csvDone = csvThread.joinable();
+      if (csvDone) csvThread.join();
       std::cout << text;
       std::cout.flush();
-      if (p.csv) writeFileAtomic(*p.csv, studyCsv(rows));
+      if (csvError) std::rethrow_exception(csvError);
+      if (p.csv) writeFileAtomic(*p.csv, csvDone ? csv : studyCsv(rows));
       if (p.plot) {
         if (p.plot->extension() == ".svg") {
           SvgCanvas c(kStudyPlotWidth, kStudyPlotHeight);
