@@ -179,6 +179,15 @@ TEST(CliExplore, DefaultsListCheapestPassingFirstWithCsvAndPlot) {
   ASSERT_GT(prow.size(), rows.size());
   EXPECT_EQ(prow[1][pass], "是");
   EXPECT_LE(std::stod(prow[1][cost]), std::stod(rows[1][cost]));
+  // One thread or several: the same table and sheet, byte for byte.
+  const Result one = runCli("explore " + kBars + " --thickness 250:600:50 --per-storey --csv q.csv -j 1", s.path());
+  const Result two = runCli("explore " + kBars + " --thickness 250:600:50 --per-storey --csv r.csv -j 2", s.path());
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(two.status, 0) << two.err;
+  EXPECT_EQ(one.out, p.out);
+  EXPECT_EQ(two.out, p.out);
+  EXPECT_EQ(readFile(s / "q.csv"), readFile(s / "p.csv"));
+  EXPECT_EQ(readFile(s / "r.csv"), readFile(s / "p.csv"));
 }
 
 TEST(CliExplore, BadInputNamesTheOption) {
