@@ -583,7 +583,6 @@ bool directInputs(std::string_view t, WindowInputs& in) {
   std::size_t i = 0;
   auto skip = [&] { L::skipSpace(t, i); };
   auto at = [&](char c) { return i < t.size() && t[i] == c; };
-  // A string (its text as textOf gives it) or an integer (its digits).
   // Which bytes end a plain value: a quote, a backslash, a comma, a control or a non-ASCII byte.
   static constexpr auto stops = [] {
     std::array<bool, 256> s{};
@@ -591,6 +590,7 @@ bool directInputs(std::string_view t, WindowInputs& in) {
       s[c] = c == '"' || c == '\\' || c == ',' || c < 0x20 || c >= 0x80;
     return s;
   }();
+  // A string (its text as textOf gives it) or an integer (its digits).
   auto text = [&](std::string& out) {
     if (at('"')) {
       // Most values are a few ASCII characters with no comma: taken as they stand.
