@@ -158,6 +158,17 @@ std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std
   const auto cands = candidates(options, probe.NSTORY);
   const ThicknessTrials trials(inputs, options.mode);
 
+  // Every failure text a row can carry, made once: most candidates fail somewhere.
+  constexpr auto kChecks = static_cast<std::size_t>(FaceCheck::CodeDistribution) + 1;
+  std::array<std::array<std::array<std::string, kChecks>, 2>, kMaxStoreys + 1> failTexts;
+  for (int k = 1; k <= probe.NSTORY; ++k) {
+    for (std::size_t face = 0; face < 2; ++face) {
+      for (std::size_t c = 0; c < kChecks; ++c)
+        failTexts[static_cast<std::size_t>(k)][face][c] =
+            faceLabel(k, face == 0) + " " + faceCheckName(static_cast<FaceCheck>(c));
+    }
+  }
+
   std::vector<StudyRow> out(cands.size());
   std::atomic<std::size_t> next{0}, done{0};
   std::mutex errorMutex;
@@ -183,7 +194,9 @@ std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std
         row.cost = row.concrete * options.priceConcrete + row.steel / 1000 * options.priceSteel;
         const BarChoice::Failure f = choice.firstFailure();
         row.passes = f.storey == 0;
-        if (!row.passes) row.fails = faceLabel(f.storey, f.outer) + " " + faceCheckName(f.check);
+        if (!row.passes) {
+          row.fails = failTexts[static_cast<std::size_t>(f.storey)][f.outer ? 0 : 1][static_cast<std::size_t>(f.check)];
+        }
       } catch (const CalcError& e) {
         row.fails = e.what();
       } catch (...) {
@@ -205,9 +218,22 @@ std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std
   if (error) std::rethrow_exception(error);
   if (control.cancel != nullptr && control.cancel->load()) return {};
 
-  std::stable_sort(out.begin(), out.end(), [](const StudyRow& a, const StudyRow& b) {
+  // The order of a stable sort, found on small keys: the rows are moved once, not at every merge.
+  struct Key {
+    bool passes;
+    double cost;
+    std::size_t row;
+  };
+  std::vector<Key> keys(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i)
+    keys[i] = {out[i].passes, out[i].cost, i};
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.passes != b.passes) return a.passes;
     return a.cost < b.cost;
   });
-  return out;
+  std::vector<StudyRow> sorted;
+  sorted.reserve(out.size());
+  for (const Key& k : keys)
+    sorted.push_back(std::move(out[k.row]));
+  return sorted;
 }

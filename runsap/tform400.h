@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -96,6 +97,7 @@ private:
     bool trusted = false;
   };
   static constexpr int kMaxRecorded = 90; // equations of an elimination worth keeping
+  static constexpr int kMaxSparse = 63;   // equations whose rows' entries fit a bit set
   struct Elimination {
     struct Step {
       int p = 0;
@@ -146,9 +148,32 @@ private:
   bool memberStiffness(int m);
   void trustStiffness();
 
+  // GAUSS_JORDAN's steps: the full elimination, and the same over the entries that are not +0
+  // (false when a value left the finite numbers; A and b are then part-way).
+  void eliminateDense(matrx2& A, int n, std::vector<double>& b, double relTol);
+  bool eliminateSparse(matrx2& A, int n, std::vector<double>& b, double relTol);
+  // Each row's entries that are not +0, its largest |entry| and the last column holding it
+  // (the last column for a row of zeros), for the matrix the elimination keeps (scanN_ equations;
+  // 0 when none).
+  struct RowScan {
+    std::uint64_t set = 0;
+    double max = 0;
+    double big = 0;
+    int col = 0;
+  };
+  std::vector<RowScan> scan_;
+  int scanN_ = 0;
+  bool scanRows(const matrx2& A, int n);
+  void startSteps(int n);
+  // Throws for a pivot that is noise against its row and column (none found: q = 0).
+  void checkPivot(double pivot, int q, double relTol);
+
   // Scratch kept between runs.
   matrx2 R6_{7, 7};
-  std::vector<double> rowMax_, colMax_, loads_, rowBig_;
+  std::vector<double> rowMax_, colMax_, loads_, rowBig_, sparseLoads_;
+  // Per row, the columns whose entry may not be +0; per column, the rows; per column, the rows
+  // whose largest free entry it holds.
+  std::vector<std::uint64_t> nonZero_, colNonZero_, bestIn_;
   std::vector<int> mark_, pivotRow_, pivotCol_, origRow_, freeCols_, rowCol_, rowStale_;
   double sinCosAngle_ = 0; // the angle of the last member load's sine and cosine
   double minusSin_ = 0;

@@ -1,7 +1,12 @@
 // The solver end to end: model file in, member end forces out.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfenv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -366,4 +371,169 @@ TEST(GaussJordan, RefusesMoreEquationsThanItsBookkeepingHolds) {
   matrx2 A(2, 2);
   std::vector<double> b(2, 0.0);
   EXPECT_THROW(s.GAUSS_JORDAN(A, TForm400::kMaxEquations + 1, b), CalcError);
+}
+
+namespace {
+
+// Gauss-Jordan with the whole free matrix searched at every step (the last largest entry in row
+// order, NaN never chosen) and every row of every step done in full: what the solver's
+// elimination must equal bit for bit, flags and refusal included.
+void plainGaussJordan(matrx2& A, int n, std::vector<double>& b) {
+  const auto size = static_cast<std::size_t>(n) + 1;
+  std::vector<double> rowMax(size, 0.0), colMax(size, 0.0);
+  for (int r = 1; r <= n; ++r) {
+    for (int c = 1; c <= n; ++c) {
+      rowMax[r] = std::max(rowMax[r], std::fabs(A[r][c]));
+      colMax[c] = std::max(colMax[c], std::fabs(A[r][c]));
+    }
+  }
+  std::vector<int> used(size, 0), pivotRow(size, 0), pivotCol(size, 0), origRow(size, 0);
+  for (int i = 1; i <= n; ++i)
+    origRow[i] = i;
+  const double relTol = 16.0 * n * std::numeric_limits<double>::epsilon();
+  for (int i = 1; i <= n; ++i) {
+    double big = 0;
+    int p = 0, q = 0;
+    for (int j = 1; j <= n; ++j) {
+      for (int k = 1; k <= n; ++k) {
+        if (used[j] == 0 && used[k] == 0 && std::fabs(A[j][k]) >= big) {
+          big = std::fabs(A[j][k]);
+          p = j;
+          q = k;
+        }
+      }
+    }
+    if (q != 0) used[q] = 1;
+    if (q != 0 && p != q) {
+      for (int l = 1; l <= n; ++l)
+        std::swap(A[p][l], A[q][l]);
+      std::swap(b[p], b[q]);
+      std::swap(origRow[p], origRow[q]);
+    }
+    pivotRow[i] = p;
+    pivotCol[i] = q;
+    const double pivot = q != 0 ? A[q][q] : 0.0;
+    if (q == 0 || !(std::fabs(pivot) > relTol * (std::sqrt(rowMax[origRow[q]]) * std::sqrt(colMax[q]))))
+      throw CalcError("singular");
+    const double inv = 1.0 / pivot;
+    A[q][q] = 1.0;
+    for (int l = 1; l <= n; ++l)
+      A[q][l] *= inv;
+    b[q] *= inv;
+    for (int r = 1; r <= n; ++r) {
+      const double f = A[r][q];
+      if (r == q || f == 0) continue;
+      A[r][q] = 0;
+      for (int l = 1; l <= n; ++l)
+        A[r][l] = A[r][l] - A[q][l] * f;
+      b[r] = b[r] - b[q] * f;
+    }
+  }
+  for (int l = n; l >= 1; --l) {
+    if (pivotRow[l] == pivotCol[l]) continue;
+    for (int r = 1; r <= n; ++r)
+      std::swap(A[r][pivotRow[l]], A[r][pivotCol[l]]);
+  }
+}
+
+// What an elimination left: every entry and right-hand side bit for bit, the faults raised and
+// whether it refused the matrix.
+std::string eliminationTrace(const matrx2& A, int n, const std::vector<double>& b, bool refused) {
+  std::string t = refused ? "refused " : "";
+  t += std::to_string(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW)) + ":";
+  for (int r = 1; r <= n; ++r) {
+    for (int c = 1; c <= n; ++c)
+      t += std::to_string(std::bit_cast<std::uint64_t>(A[r][c])) + ",";
+    t += "|" + std::to_string(std::bit_cast<std::uint64_t>(b[r])) + "\n";
+  }
+  return t;
+}
+
+} // namespace
+
+// Banded frame-like matrices, general ones, negative pivots, signed zeros, rows of zeros, huge
+// entries that overflow part-way and entries that are not finite.
+TEST(GaussJordan, EqualsTheWholeSearchBitForBitFlagsAndRefusalsIncluded) {
+  std::mt19937_64 rng(20261218);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto chance = [&](double p) { return uniform(0, 1) < p; };
+  TForm400 solver{Exchange()};
+  int refusedCount = 0, faultCount = 0;
+  matrx2 last;
+  int lastN = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    // Every other matrix is the one before with an entry or two of a row or two changed, as a
+    // study's next candidate is.
+    const bool next = trial % 2 == 1 && lastN > 0;
+    const int n = next ? lastN : 1 + static_cast<int>(rng() % (trial % 10 == 0 ? 70 : 16));
+    const int kind = trial % 6;
+    const auto size = static_cast<std::size_t>(n) + 1;
+    matrx2 A(size, size);
+    std::vector<double> b(size, 0.0);
+    if (next) {
+      A = last;
+      for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) {
+        const int r = 1 + static_cast<int>(rng() % static_cast<unsigned>(n));
+        const int c = 1 + static_cast<int>(rng() % static_cast<unsigned>(n));
+        A[r][c] = chance(0.2) ? 0.0 : A[r][c] * uniform(0.5, 2) + uniform(-1, 1);
+        A[c][r] = A[r][c];
+      }
+    }
+    for (int r = 1; r <= n && !next; ++r) {
+      for (int c = 1; c <= n; ++c) {
+        const bool band = std::abs(r - c) <= 1 + static_cast<int>(rng() % 3);
+        if (kind == 0 && !band) continue; // banded, symmetric below
+        if (kind != 0 && chance(0.6)) continue;
+        A[r][c] = uniform(-1, 1) * std::pow(10.0, uniform(-3, 9));
+      }
+    }
+    for (int r = 1; r <= n; ++r)
+      b[r] = chance(0.2) ? 0.0 : uniform(-1e3, 1e3);
+    if (kind == 0 && !next) {
+      for (int r = 1; r <= n; ++r) {
+        A[r][r] = std::fabs(A[r][r]) + 1e9;
+        for (int c = 1; c < r; ++c)
+          A[c][r] = A[r][c];
+      }
+    }
+    const int at = 1 + static_cast<int>(rng() % static_cast<unsigned>(n));
+    if (kind == 2) A[at][1 + static_cast<int>(rng() % static_cast<unsigned>(n))] = -0.0;
+    if (kind == 3) {
+      for (int c = 1; c <= n; ++c)
+        A[at][c] = chance(0.5) ? -0.0 : 0.0;
+    }
+    if (kind == 4) A[at][1 + static_cast<int>(rng() % static_cast<unsigned>(n))] = 1e307 * (chance(0.5) ? 1 : -1);
+    if (kind == 5 && chance(0.3))
+      A[at][1 + static_cast<int>(rng() % static_cast<unsigned>(n))] =
+          chance(0.5) ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+
+    last = A;
+    lastN = n;
+    matrx2 wantA = A;
+    std::vector<double> wantB = b;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    bool refused = false;
+    try {
+      plainGaussJordan(wantA, n, wantB);
+    } catch (const CalcError&) {
+      refused = true;
+    }
+    const std::string want = eliminationTrace(wantA, n, wantB, refused);
+    refusedCount += refused ? 1 : 0;
+    faultCount += std::fetestexcept(FE_INVALID | FE_OVERFLOW) != 0 ? 1 : 0;
+
+    std::feclearexcept(FE_ALL_EXCEPT);
+    refused = false;
+    try {
+      solver.GAUSS_JORDAN(A, n, b);
+    } catch (const CalcError& e) {
+      refused = true;
+      EXPECT_EQ(e.kind(), ErrorKind::SingularFrame);
+    }
+    ASSERT_EQ(eliminationTrace(A, n, b, refused), want) << "trial " << trial << ", n " << n << ", kind " << kind;
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
+  // The cases the table is for all came up.
+  EXPECT_GT(refusedCount, 50);
+  EXPECT_GT(faultCount, 50);
 }
