@@ -23,6 +23,7 @@ struct SegmentMemo {
   std::array<std::array<std::uint64_t, 5>, kSize> load{}; // L, a, b, p1, p2 bit for bit
   std::array<SegmentMoments, kSize> moments{};
   std::size_t used = 0, next = 0;
+  std::size_t hint = 0; // after the last hit: a pass looks its segments up in the order of the pass before
 };
 thread_local SegmentMemo memo;
 
@@ -31,8 +32,12 @@ thread_local SegmentMemo memo;
 // the fault itself. The function is pure: a result without a fault stands for working it out again.
 std::optional<SegmentMoments> knownSegment(double L, double a, double b, double p1, double p2) {
   const std::array<std::uint64_t, 5> load{doubleBits(L), doubleBits(a), doubleBits(b), doubleBits(p1), doubleBits(p2)};
-  for (std::size_t i = 0; i < memo.used; ++i) {
-    if (memo.load[i] == load) return memo.moments[i];
+  for (std::size_t k = 0; k < memo.used; ++k) {
+    const std::size_t i = (memo.hint + k) % memo.used;
+    if (memo.load[i] == load) {
+      memo.hint = i + 1;
+      return memo.moments[i];
+    }
   }
   clearFloatFlags();
   const SegmentMoments seg = segmentMoments(L, a, b, p1, p2);
@@ -49,9 +54,26 @@ std::optional<SegmentMoments> knownSegment(double L, double a, double b, double 
 }
 
 void subtractSegment(TSTORY& s, const std::optional<SegmentMoments>& known, double a, double b, double p1, double p2) {
-  const SegmentMoments seg = known ? *known : segmentMoments(s.H, a, b, p1, p2);
-  for (int j = 0; j <= 10; ++j)
-    s.MX[j] = static_cast<double>(Ext(s.MX[j]) - seg.m[j]);
+  const auto subtract = [&s](const SegmentMoments& seg) {
+    for (int j = 0; j <= 10; ++j)
+      s.MX[j] = static_cast<double>(Ext(s.MX[j]) - seg.m[j]);
+  };
+  if (known) {
+    subtract(*known);
+  } else {
+    subtract(segmentMoments(s.H, a, b, p1, p2));
+  }
+}
+
+// j/10 for the sections j = 0..10, in extended precision.
+const std::array<Ext, 11>& tenths() {
+  static const std::array<Ext, 11> t = [] {
+    std::array<Ext, 11> v{};
+    for (int j = 0; j <= 10; ++j)
+      v[static_cast<std::size_t>(j)] = Ext(j) / 10;
+    return v;
+  }();
+  return t;
 }
 
 } // namespace
@@ -117,11 +139,13 @@ void CALC_MOMENT(DesignModel& model) {
       known[k][0] = knownSegment(s.H, s.A1, s.A2, s.P1, s.P2);
     }
   }
+  const std::array<Ext, 11>& tenth = tenths();
   guardedStage("弯矩计算", [&] {
     for (int k = 1; k <= model.NSTORY; ++k) {
       TSTORY& s = model.STORY[k];
+      const Ext rise = Ext(s.M2) - s.M1;
       for (int j = 0; j <= 10; ++j)
-        s.MX[j] = static_cast<double>(Ext(s.M1) + Ext(j) / 10 * (Ext(s.M2) - s.M1));
+        s.MX[j] = static_cast<double>(Ext(s.M1) + tenth[static_cast<std::size_t>(j)] * rise);
       if (s.LTYPE == 3) {
         subtractSegment(s, known[k][0], s.A1, s.AW, s.P1, s.PW);
         subtractSegment(s, known[k][1], s.AW, s.A2, s.PW, s.P2);

@@ -480,9 +480,11 @@ void copy6(matrx2& to, const Mat6& from) {
 
 void TForm400::SOLVE_FRAME_FORCE() {
   const MemberStiffness* lastKnown = nullptr;
+  knownNow_.resize(static_cast<std::size_t>(NFRAME) + 1);
   for (int m = 1; m <= NFRAME; ++m) {
     TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
     const MemberStiffness* known = knownStiffness(m);
+    knownNow_[static_cast<std::size_t>(m)] = known;
     if (known == nullptr) {
       CALC_LOCAL_DEFORMATION(f);
       lastKnown = nullptr;
@@ -502,7 +504,7 @@ void TForm400::SOLVE_FRAME_FORCE() {
   lastKnown = nullptr;
   for (int m = 1; m <= NFRAME; ++m) {
     TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
-    const MemberStiffness* known = knownStiffness(m);
+    const MemberStiffness* known = knownNow_[static_cast<std::size_t>(m)];
     if (known == nullptr) {
       CALC_LOCAL_FORCE(f);
       lastKnown = nullptr;

@@ -1,7 +1,9 @@
 // Member stiffness (local and global axes) and assembly of the supported global matrix.
 // Freedoms of node n: 3n-2 global x, 3n-1 global y, 3n rotation (counter-clockwise).
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -170,10 +172,24 @@ std::array<double, 11> TForm400::stiffnessKey(int m) const {
   return {f.E, f.IX, f.A, f.X1, f.Y1, f.X2, f.Y2, ni.X, ni.Y, nj.X, nj.Y};
 }
 
+namespace {
+
+// Where a stiffness key lives in the table: a mix of its bits.
+std::size_t keySlot(const std::array<double, 11>& key, std::size_t slots) {
+  std::uint64_t h = 0x9E3779B97F4A7C15;
+  for (const double v : key) {
+    h = (h ^ std::bit_cast<std::uint64_t>(v)) * 0x100000001B3;
+    h ^= h >> 29;
+  }
+  return static_cast<std::size_t>(h) & (slots - 1);
+}
+
+} // namespace
+
 const TForm400::MemberStiffness* TForm400::knownStiffness(int m) const {
-  if (static_cast<std::size_t>(m) >= stiffness_.size()) return nullptr;
-  const MemberStiffness& known = stiffness_[static_cast<std::size_t>(m)];
+  if (stiffness_.empty()) return nullptr;
   const std::array<double, 11> key = stiffnessKey(m);
+  const MemberStiffness& known = stiffness_[keySlot(key, kStiffnessSlots)];
   if (!known.trusted || std::memcmp(known.key.data(), key.data(), sizeof key) != 0) return nullptr;
   return &known;
 }
@@ -183,13 +199,15 @@ bool TForm400::memberStiffness(int m) {
   if (const MemberStiffness* known = knownStiffness(m)) {
     f.K6 = known->K6;
     f.LE = known->LE;
-    knownLast_ = m == NFRAME;
+    if (m == NFRAME) lastStiffness_ = known;
     return true;
   }
   FRAME_GLOBAL_STIFF(f);
-  if (stiffness_.size() <= static_cast<std::size_t>(m)) stiffness_.resize(static_cast<std::size_t>(m) + 1);
-  MemberStiffness& known = stiffness_[static_cast<std::size_t>(m)];
-  known.key = stiffnessKey(m);
+  if (stiffness_.empty()) stiffness_.resize(kStiffnessSlots);
+  const std::array<double, 11> key = stiffnessKey(m);
+  const std::size_t slot = keySlot(key, kStiffnessSlots);
+  MemberStiffness& known = stiffness_[slot];
+  known.key = key;
   known.K6 = f.K6;
   known.LE = f.LE;
   for (int r = 1; r <= 6; ++r) {
@@ -199,13 +217,15 @@ bool TForm400::memberStiffness(int m) {
     }
   }
   known.trusted = false;
-  knownLast_ = false;
+  pendingStiffness_.push_back(slot);
+  if (m == NFRAME) lastStiffness_ = nullptr;
   return false;
 }
 
 void TForm400::trustStiffness() {
-  for (int m = 1; m <= NFRAME && static_cast<std::size_t>(m) < stiffness_.size(); ++m)
-    stiffness_[static_cast<std::size_t>(m)].trusted = true;
+  for (const std::size_t slot : pendingStiffness_)
+    stiffness_[slot].trusted = true;
+  pendingStiffness_.clear();
   assembly_.trusted = true;
 }
 
@@ -229,7 +249,8 @@ void TForm400::assemblyShape(std::vector<double>& shape) const {
 void TForm400::FORM_GLOBAL_MATRIX() {
   const auto n = static_cast<std::size_t>(NEQ) + 1;
   KG.resize(n, n);
-  knownLast_ = false;
+  lastStiffness_ = nullptr;
+  pendingStiffness_.clear(); // a run that stopped here trusts none of its entries
   bool allKnown = true;
   for (int m = 1; m <= NFRAME; ++m) {
     const TFRAME& f = FRAMES[static_cast<std::size_t>(m)];
@@ -241,8 +262,8 @@ void TForm400::FORM_GLOBAL_MATRIX() {
     if (!memberStiffness(m)) allKnown = false;
   }
   // KE and TE as the last member's stiffness left them.
-  if (knownLast_) {
-    const MemberStiffness& known = stiffness_[static_cast<std::size_t>(NFRAME)];
+  if (lastStiffness_ != nullptr) {
+    const MemberStiffness& known = *lastStiffness_;
     for (int r = 1; r <= 6; ++r) {
       for (int c = 1; c <= 6; ++c) {
         KE[r][c] = known.KE[r][c];

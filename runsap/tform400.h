@@ -134,11 +134,16 @@ private:
   std::vector<MemberLoadEntry> loadMemo_; // slots 2(j-1), 2(j-1)+1 for load j
   std::array<double, 12> memberLoadKey(int j) const;
   void trustMemberLoads();
-  std::vector<MemberStiffness> stiffness_; // by member number
+  // Stiffness entries by their key's hash, whatever the member: a study's storeys come back to
+  // the same thicknesses again and again.
+  static constexpr std::size_t kStiffnessSlots = 256;
+  std::vector<MemberStiffness> stiffness_;
+  std::vector<std::size_t> pendingStiffness_;      // entries of this run, trusted once its stage is done
+  const MemberStiffness* lastStiffness_ = nullptr; // the last member's, when it was known
+  std::vector<const MemberStiffness*> knownNow_;   // SOLVE_FRAME_FORCE's, by member
   Assembly assembly_;
   std::vector<double> shapeNow_;
   void assemblyShape(std::vector<double>& shape) const;
-  bool knownLast_ = false; // the last member's stiffness was known
   Elimination elimination_;
   std::array<double, 11> stiffnessKey(int m) const;
   // Member m's trusted entry when its inputs are still the ones it was worked out for.

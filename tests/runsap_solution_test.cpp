@@ -318,6 +318,7 @@ TEST(SolverRun, RunsOnOneSolverLeaveWhatANewSolverLeaves) {
       overflow,
       overflow,
       wallModel({300, 350}, 20),
+      overflow, // nothing of its stiffness was kept by the runs that failed
       freeTop,
       freeTop,
       wallModel({300, 350}, 20),
