@@ -67,21 +67,27 @@ void appendPlain(std::string& out, double v, int decimals, const std::string* se
 
 } // namespace
 
-std::vector<std::string> studyTable(const std::vector<StudyRow>& rows, const StudyOptions& o) {
-  std::vector<std::string> out;
-  out.reserve(rows.size() + 2);
+namespace {
+
+// The table's lines in order: `next(hint)` gives the string a line is appended to (hint: about its
+// length), `done(line)` ends it.
+template <class Next, class Done>
+void writeStudyTable(const std::vector<StudyRow>& rows, const StudyOptions& o, Next&& next, Done&& done) {
   const std::size_t passing =
       static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const StudyRow& r) { return r.passes; }));
-  out.push_back(textf("墙厚比选: %d 个方案, %d 个通过验算 (%s), 混凝土 %0.0f 元/m3, 钢筋 %0.0f 元/t",
-                      static_cast<int>(rows.size()), static_cast<int>(passing),
-                      o.mode == CodeMode::Current ? "按现行规范" : "按原规范", o.priceConcrete, o.priceSteel));
-  out.push_back("序号  墙厚(mm,各层)  外侧配筋  |  内侧配筋  混凝土(m3/m)  钢筋(kg/m)  造价(元/m)  验算");
+  std::string& head = next(std::size_t{128});
+  head += textf("墙厚比选: %d 个方案, %d 个通过验算 (%s), 混凝土 %0.0f 元/m3, 钢筋 %0.0f 元/t",
+                static_cast<int>(rows.size()), static_cast<int>(passing),
+                o.mode == CodeMode::Current ? "按现行规范" : "按原规范", o.priceConcrete, o.priceSteel);
+  done(head);
+  std::string& columns = next(std::size_t{128});
+  columns += "序号  墙厚(mm,各层)  外侧配筋  |  内侧配筋  混凝土(m3/m)  钢筋(kg/m)  造价(元/m)  验算";
+  done(columns);
   const char* separator = localeDecimalSeparator();
   RowPieces pieces;
   int n = 0;
   for (const StudyRow& r : rows) {
-    std::string& l = out.emplace_back();
-    l.reserve(96 + 24 * static_cast<std::size_t>(r.NSTORY) + r.fails.size());
+    std::string& l = next(96 + 24 * static_cast<std::size_t>(r.NSTORY) + r.fails.size());
     pieces.putInt(++n);
     pieces.put("  ");
     putThicknesses(pieces, r);
@@ -103,8 +109,33 @@ std::vector<std::string> studyTable(const std::vector<StudyRow>& rows, const Stu
       l += "不满足: ";
       l += r.fails;
     }
+    done(l);
   }
+}
+
+} // namespace
+
+std::vector<std::string> studyTable(const std::vector<StudyRow>& rows, const StudyOptions& o) {
+  std::vector<std::string> out;
+  out.reserve(rows.size() + 2);
+  writeStudyTable(
+      rows, o,
+      [&out](std::size_t hint) -> std::string& {
+        std::string& l = out.emplace_back();
+        l.reserve(hint);
+        return l;
+      },
+      [](std::string&) {});
   return out;
+}
+
+std::string studyTableText(const std::vector<StudyRow>& rows, const StudyOptions& o) {
+  std::string text;
+  const int storeys = rows.empty() ? 0 : rows.front().NSTORY;
+  text.reserve((rows.size() + 2) * (72 + 24 * static_cast<std::size_t>(storeys)));
+  writeStudyTable(
+      rows, o, [&text](std::size_t) -> std::string& { return text; }, [](std::string& l) { l += '\n'; });
+  return text;
 }
 
 std::string studyCsv(const std::vector<StudyRow>& rows) {

@@ -218,7 +218,8 @@ std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std
   if (error) std::rethrow_exception(error);
   if (control.cancel != nullptr && control.cancel->load()) return {};
 
-  // The order of a stable sort, found on small keys: the rows are moved once, not at every merge.
+  // The order of a stable sort, found on small keys; the rows are then moved into place cycle by
+  // cycle, each once, without a second array of rows.
   struct Key {
     bool passes;
     double cost;
@@ -231,9 +232,19 @@ std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std
     if (a.passes != b.passes) return a.passes;
     return a.cost < b.cost;
   });
-  std::vector<StudyRow> sorted;
-  sorted.reserve(out.size());
-  for (const Key& k : keys)
-    sorted.push_back(std::move(out[k.row]));
-  return sorted;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].row == i) continue;
+    // Place i takes row keys[i].row, whose place takes the row named there, and so on round the cycle.
+    StudyRow first = std::move(out[i]);
+    std::size_t at = i;
+    while (keys[at].row != i) {
+      const std::size_t from = keys[at].row;
+      out[at] = std::move(out[from]);
+      keys[at].row = at;
+      at = from;
+    }
+    out[at] = std::move(first);
+    keys[at].row = at;
+  }
+  return out;
 }

@@ -258,10 +258,7 @@ int exploreCommand(const std::vector<std::string>& args) {
       }
       std::string text;
       try {
-        for (const auto& l : studyTable(rows, options)) {
-          text += l;
-          text += '\n';
-        }
+        text = studyTableText(rows, options);
       } catch (...) {
         if (csvThread.joinable()) csvThread.join();
         throw;

@@ -21,16 +21,26 @@ void TForm400::RUN_SAP() {
                            kFinalForces = "计算杆端最终内力";
   INPUT_FILE();
   requireMembers();
-  guardedStage(kSystem, [this] { SET_SYSTEM(); });
-  guardedStage(kMatrix, [this] { FORM_GLOBAL_MATRIX(); });
+  // Each stage starts with the flags clear: the check after the stage before found them so, and
+  // nothing between two stages does arithmetic.
+  clearFloatFlags();
+  SET_SYSTEM();
+  checkFloatFlags(kSystem);
+  FORM_GLOBAL_MATRIX();
+  checkFloatFlags(kMatrix);
   trustStiffness();
-  guardedStage(kMemberLoads, [this] { CALC_FRAME_LOAD(); });
+  CALC_FRAME_LOAD();
+  checkFloatFlags(kMemberLoads);
   trustMemberLoads();
-  guardedStage(kLoadVector, [this] { FORM_FORCE_ARRAY(); });
-  guardedStage(kSolve, [this] { SOLVE_GLOBAL_SYS(); });
+  FORM_FORCE_ARRAY();
+  checkFloatFlags(kLoadVector);
+  SOLVE_GLOBAL_SYS();
+  checkFloatFlags(kSolve);
   elimination_.trusted = true;
-  guardedStage(kEndForces, [this] { SOLVE_FRAME_FORCE(); });
-  guardedStage(kFinalForces, [this] { CALC_FRAME_SECTION_FORCE(); });
+  SOLVE_FRAME_FORCE();
+  checkFloatFlags(kEndForces);
+  CALC_FRAME_SECTION_FORCE();
+  checkFloatFlags(kFinalForces);
   OUTPUT_FILE();
 }
 

@@ -43,6 +43,10 @@ TEST(StudyOutput, TableAndCsvOfHandWrittenRows) {
       "见说明",
   };
   EXPECT_EQ(table, wantTable);
+  std::string text;
+  for (const std::string& l : wantTable)
+    text += l + "\n";
+  EXPECT_EQ(studyTableText(twoRows(), o), text);
 
   EXPECT_EQ(
       studyCsv(twoRows()),
