@@ -43,6 +43,7 @@ long long combinations(long long n, int storeys) {
 std::vector<std::array<int, kMaxStoreys + 1>> candidates(const StudyOptions& o, int storeys) {
   const std::vector<int> values = rangeValues(o.range);
   std::vector<std::array<int, kMaxStoreys + 1>> out;
+  out.reserve(static_cast<std::size_t>(candidateCount(o, storeys)));
   if (!o.perStorey) {
     for (int t : values) {
       std::array<int, kMaxStoreys + 1> c{};

@@ -174,14 +174,21 @@ std::array<double, 11> TForm400::stiffnessKey(int m) const {
 
 namespace {
 
-// Where a stiffness key lives in the table: a mix of its bits.
+// Where a stiffness key lives in the table: a mix of its bits (the words are turned apart and
+// added independently, then mixed once).
 std::size_t keySlot(const std::array<double, 11>& key, std::size_t slots) {
-  std::uint64_t h = 0x9E3779B97F4A7C15;
-  for (const double v : key) {
-    h = (h ^ std::bit_cast<std::uint64_t>(v)) * 0x100000001B3;
-    h ^= h >> 29;
-  }
-  return static_cast<std::size_t>(h) & (slots - 1);
+  std::uint64_t h = 0;
+  for (std::size_t i = 0; i < key.size(); ++i)
+    h += std::rotl(std::bit_cast<std::uint64_t>(key[i]), static_cast<int>(7 * i));
+  h *= 0x9E3779B97F4A7C15;
+  return static_cast<std::size_t>(h ^ (h >> 32) ^ (h >> 47)) & (slots - 1);
+}
+
+bool sameBits(const std::array<double, 11>& a, const std::array<double, 11>& b) {
+  std::uint64_t diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    diff |= std::bit_cast<std::uint64_t>(a[i]) ^ std::bit_cast<std::uint64_t>(b[i]);
+  return diff == 0;
 }
 
 } // namespace
@@ -190,7 +197,7 @@ const TForm400::MemberStiffness* TForm400::knownStiffness(int m) const {
   if (stiffness_.empty()) return nullptr;
   const std::array<double, 11> key = stiffnessKey(m);
   const MemberStiffness& known = stiffness_[keySlot(key, kStiffnessSlots)];
-  if (!known.trusted || std::memcmp(known.key.data(), key.data(), sizeof key) != 0) return nullptr;
+  if (!known.trusted || !sameBits(known.key, key)) return nullptr;
   return &known;
 }
 
