@@ -3,8 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -209,6 +211,18 @@ void TForm400::requireMembers() {
   throw CalcError(lineName(static_cast<std::size_t>(header)) + "：NFRAME 为 0，模型没有杆件，无法计算");
 }
 
+namespace {
+
+// v.assign(n, T{}) for records whose value-initialised state is all zero bits: one memset instead
+// of a copy of the zero record into each (a member record is 600 bytes).
+template <class T> void zeroRecords(std::vector<T>& v, std::size_t n) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  v.resize(n);
+  std::memset(static_cast<void*>(v.data()), 0, n * sizeof(T));
+}
+
+} // namespace
+
 bool TForm400::readModelValues(const FrameModel& m) {
   const auto nodes = static_cast<std::int32_t>(m.nodes.size());
   const auto members = static_cast<std::int32_t>(m.members.size());
@@ -222,13 +236,13 @@ bool TForm400::readModelValues(const FrameModel& m) {
     if (q.member < 1 || q.member > members) return false;
 
   NNODE = nodes;
-  NODES.assign(m.nodes.size() + 1, TNODE{});
+  zeroRecords(NODES, m.nodes.size() + 1);
   for (std::size_t r = 1; r <= m.nodes.size(); ++r) {
     NODES[r].X = m.nodes[r - 1].x;
     NODES[r].Y = m.nodes[r - 1].y;
   }
   NFRAME = members;
-  FRAMES.assign(m.members.size() + 1, TFRAME{});
+  zeroRecords(FRAMES, m.members.size() + 1);
   for (std::size_t r = 1; r <= m.members.size(); ++r) {
     const FrameModel::Member& g = m.members[r - 1];
     TFRAME& f = FRAMES[r];
@@ -249,7 +263,7 @@ bool TForm400::readModelValues(const FrameModel& m) {
     if (supportFlags(s.code, s.angle, fix)) NODES[static_cast<std::size_t>(s.node)].FIX = fix;
   }
   NFLOAD = static_cast<int>(m.loads.size());
-  FLOADS.assign(m.loads.size() + 1, TFLOAD{});
+  zeroRecords(FLOADS, m.loads.size() + 1);
   for (std::size_t r = 1; r <= m.loads.size(); ++r) {
     const FrameModel::Load& g = m.loads[r - 1];
     TFLOAD& q = FLOADS[r];
