@@ -213,8 +213,9 @@ void TForm400::requireMembers() {
 
 namespace {
 
-// v.assign(n, T{}) for records whose value-initialised state is all zero bits: one memset instead
-// of a copy of the zero record into each (a member record is 600 bytes).
+// v.assign(n, T{}) for records whose value-initialised state is all zero bits: one memset
+// instead of a copy of the zero record into each (a member record is 600 bytes, and a string
+// instruction for each starts slowly).
 template <class T> void zeroRecords(std::vector<T>& v, std::size_t n) {
   static_assert(std::is_trivially_copyable_v<T>);
   v.resize(n);
