@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/calc_error.h"
+#include "base/exact_decimal.h"
 #include "runsap/tform400.h"
 
 namespace {
@@ -73,7 +74,7 @@ namespace {
 bool sameKey(const std::array<double, 12>& a, const std::array<double, 12>& b) {
   std::uint64_t diff = 0;
   for (std::size_t i = 0; i < a.size(); ++i)
-    diff |= std::bit_cast<std::uint64_t>(a[i]) ^ std::bit_cast<std::uint64_t>(b[i]);
+    diff |= doubleBits(a[i]) ^ doubleBits(b[i]);
   return diff == 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/calc_error.h"
+#include "base/exact_decimal.h"
 #include "runsap/tform400.h"
 
 namespace {
@@ -234,7 +235,7 @@ bool TForm400::scanRows(const matrx2& A, int n) {
     std::uint64_t set = 0;
     std::uint64_t infOrNaN = 0;
     for (int c = 1; c <= n; ++c) {
-      const std::uint64_t bits = std::bit_cast<std::uint64_t>(a[c]);
+      const std::uint64_t bits = doubleBits(a[c]);
       set |= static_cast<std::uint64_t>(bits != 0) << c;
       infOrNaN |= static_cast<std::uint64_t>((bits & kExponent) == kExponent);
     }

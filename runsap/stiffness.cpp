@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/calc_error.h"
+#include "base/exact_decimal.h"
 #include "runsap/tform400.h"
 
 void TForm400::SET_SYSTEM() {
@@ -179,7 +180,7 @@ namespace {
 std::size_t keySlot(const std::array<double, 11>& key, std::size_t slots) {
   std::uint64_t h = 0;
   for (std::size_t i = 0; i < key.size(); ++i)
-    h += std::rotl(std::bit_cast<std::uint64_t>(key[i]), static_cast<int>(7 * i));
+    h += std::rotl(doubleBits(key[i]), static_cast<int>(7 * i));
   h *= 0x9E3779B97F4A7C15;
   return static_cast<std::size_t>(h ^ (h >> 32) ^ (h >> 47)) & (slots - 1);
 }
@@ -187,7 +188,7 @@ std::size_t keySlot(const std::array<double, 11>& key, std::size_t slots) {
 bool sameBits(const std::array<double, 11>& a, const std::array<double, 11>& b) {
   std::uint64_t diff = 0;
   for (std::size_t i = 0; i < a.size(); ++i)
-    diff |= std::bit_cast<std::uint64_t>(a[i]) ^ std::bit_cast<std::uint64_t>(b[i]);
+    diff |= doubleBits(a[i]) ^ doubleBits(b[i]);
   return diff == 0;
 }
 

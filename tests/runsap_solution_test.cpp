@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/calc_error.h"
+#include "base/exact_decimal.h"
 #include "base/numfmt.h"
 #include "runsap/tform400.h"
 #include "solver_testing.h"
@@ -444,8 +445,8 @@ std::string eliminationTrace(const matrx2& A, int n, const std::vector<double>& 
   t += std::to_string(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW)) + ":";
   for (int r = 1; r <= n; ++r) {
     for (int c = 1; c <= n; ++c)
-      t += std::to_string(std::bit_cast<std::uint64_t>(A[r][c])) + ",";
-    t += "|" + std::to_string(std::bit_cast<std::uint64_t>(b[r])) + "\n";
+      t += std::to_string(doubleBits(A[r][c])) + ",";
+    t += "|" + std::to_string(doubleBits(b[r])) + "\n";
   }
   return t;
 }
