@@ -22,6 +22,15 @@ inline std::uint64_t doubleBits(double v) {
   return bits;
 }
 
+// Whether two arrays hold the same bits: -0 is not +0 and a NaN is itself. Inline, as solver
+// caches compare a key at every lookup.
+template <std::size_t N> bool sameBits(const std::array<double, N>& a, const std::array<double, N>& b) {
+  std::uint64_t diff = 0;
+  for (std::size_t i = 0; i < N; ++i)
+    diff |= doubleBits(a[i]) ^ doubleBits(b[i]);
+  return diff == 0;
+}
+
 // |v| = mantissa × 2^exponent exactly, from the bits (a subnormal has no hidden bit); v finite.
 struct BinaryParts {
   std::uint64_t mantissa = 0;

@@ -68,18 +68,6 @@ Vec6 pointLoad(const TFLOAD& q, double L, double ms, double mc) {
 
 } // namespace
 
-namespace {
-
-// Bit for bit, inline: a pass compares every load's key.
-bool sameKey(const std::array<double, 12>& a, const std::array<double, 12>& b) {
-  std::uint64_t diff = 0;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    diff |= doubleBits(a[i]) ^ doubleBits(b[i]);
-  return diff == 0;
-}
-
-} // namespace
-
 std::array<double, 12> TForm400::memberLoadKey(int j) const {
   const TFLOAD& q = FLOADS[static_cast<std::size_t>(j)];
   const TFRAME& m = FRAMES[static_cast<std::size_t>(q.I)];
@@ -103,7 +91,7 @@ void TForm400::CALC_FRAME_LOAD() {
     MemberLoadEntry* slots = &loadMemo_[2 * static_cast<std::size_t>(j - 1)];
     const MemberLoadEntry* hit = nullptr;
     for (int k = 0; k < 2 && hit == nullptr; ++k) {
-      if (slots[k].trusted && sameKey(slots[k].key, key)) hit = &slots[k];
+      if (slots[k].trusted && sameBits(slots[k].key, key)) hit = &slots[k];
     }
     if (hit != nullptr) {
       q.F6 = hit->F6;

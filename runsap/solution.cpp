@@ -125,6 +125,16 @@ void TForm400::startSteps(int n) {
   rowStale_.assign(size, 0); // rowBig_ and rowCol_ hold the whole rows'
 }
 
+void TForm400::swapPivotRows(matrx2& A, std::vector<double>& b, int p, int q, int n) {
+  double* rp = A[p];
+  double* rq = A[q];
+  for (int l = 1; l <= n; ++l)
+    std::swap(rp[l], rq[l]);
+  std::swap(b[p], b[q]);
+  std::swap(origRow_[p], origRow_[q]);
+  std::swap(rowBig_[p], rowBig_[q]);
+}
+
 void TForm400::checkPivot(double pivot, int q, double relTol) {
   const double scale = std::sqrt(rowMax_[q != 0 ? origRow_[q] : 0]) * std::sqrt(colMax_[q]);
   if (q == 0 || !(std::fabs(pivot) > relTol * scale)) {
@@ -177,13 +187,7 @@ void TForm400::eliminateDense(matrx2& A, int n, std::vector<double>& b, double r
       freeCols_.erase(std::find(freeCols_.begin(), freeCols_.end(), q));
     }
     if (q != 0 && p != q) {
-      double* rp = A[p];
-      double* rq = A[q];
-      for (int l = 1; l <= n; ++l)
-        std::swap(rp[l], rq[l]);
-      std::swap(b[p], b[q]);
-      std::swap(origRow_[p], origRow_[q]);
-      std::swap(rowBig_[p], rowBig_[q]);
+      swapPivotRows(A, b, p, q, n);
       std::swap(rowCol_[p], rowCol_[q]);
       std::swap(rowStale_[p], rowStale_[q]);
     }
@@ -331,13 +335,7 @@ bool TForm400::eliminateSparse(matrx2& A, int n, std::vector<double>& b, double 
     const std::uint64_t qBit = std::uint64_t{1} << q;
     if (q != 0) free &= ~qBit;
     if (q != 0 && p != q) {
-      double* rp = A[p];
-      double* rq = A[q];
-      for (int l = 1; l <= n; ++l)
-        std::swap(rp[l], rq[l]);
-      std::swap(b[p], b[q]);
-      std::swap(origRow_[p], origRow_[q]);
-      std::swap(rowBig_[p], rowBig_[q]);
+      swapPivotRows(A, b, p, q, n);
       std::swap(nonZero_[p], nonZero_[q]);
       const int colP = rowCol_[p];
       const int colQ = rowCol_[q];

@@ -185,13 +185,6 @@ std::size_t keySlot(const std::array<double, 11>& key, std::size_t slots) {
   return static_cast<std::size_t>(h ^ (h >> 32) ^ (h >> 47)) & (slots - 1);
 }
 
-bool sameBits(const std::array<double, 11>& a, const std::array<double, 11>& b) {
-  std::uint64_t diff = 0;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    diff |= doubleBits(a[i]) ^ doubleBits(b[i]);
-  return diff == 0;
-}
-
 } // namespace
 
 const TForm400::MemberStiffness* TForm400::knownStiffness(int m) const {

@@ -172,6 +172,8 @@ private:
   void startSteps(int n);
   // Throws for a pivot that is noise against its row and column (none found: q = 0).
   void checkPivot(double pivot, int q, double relTol);
+  // Rows p and q of A and b change places, with what is kept of each row by its place.
+  void swapPivotRows(matrx2& A, std::vector<double>& b, int p, int q, int n);
 
   // Scratch kept between runs.
   matrx2 R6_{7, 7};
