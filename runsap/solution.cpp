@@ -425,8 +425,7 @@ void TForm400::SOLVE_GLOBAL_SYS() {
     FG[k] = loads_[k];
 }
 
-void TForm400::CALC_LOCAL_DEFORMATION(TFRAME& FRAME) {
-  FRAME_ROTATE_MATRIX(FRAME);
+Vec6 TForm400::endDisplacements(const TFRAME& FRAME) const {
   Vec6 d{};
   const auto bi = static_cast<std::size_t>(3 * (FRAME.I - 1));
   const auto bj = static_cast<std::size_t>(3 * (FRAME.J - 1));
@@ -434,6 +433,12 @@ void TForm400::CALC_LOCAL_DEFORMATION(TFRAME& FRAME) {
     d[k] = DG[bi + k];
     d[k + 3] = DG[bj + k];
   }
+  return d;
+}
+
+void TForm400::CALC_LOCAL_DEFORMATION(TFRAME& FRAME) {
+  FRAME_ROTATE_MATRIX(FRAME);
+  const Vec6 d = endDisplacements(FRAME);
   for (int p = 1; p <= 6; ++p) {
     double sum = 0;
     for (int k = 1; k <= 6; ++k)
@@ -489,14 +494,7 @@ void TForm400::SOLVE_FRAME_FORCE() {
       lastKnown = nullptr;
       continue;
     }
-    Vec6 d{};
-    const auto bi = static_cast<std::size_t>(3 * (f.I - 1));
-    const auto bj = static_cast<std::size_t>(3 * (f.J - 1));
-    for (std::size_t k = 1; k <= 3; ++k) {
-      d[k] = DG[bi + k];
-      d[k + 3] = DG[bj + k];
-    }
-    times6(known->TE, d, f.D6);
+    times6(known->TE, endDisplacements(f), f.D6);
     lastKnown = known;
   }
   if (lastKnown != nullptr) copy6(TE, lastKnown->TE);

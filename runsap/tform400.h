@@ -58,6 +58,8 @@ public:
   void GAUSS_JORDAN(matrx2& A, int n, std::vector<double>& b);
   void SOLVE_GLOBAL_SYS();
   void CALC_LOCAL_DEFORMATION(TFRAME& FRAME);
+  // The member's six end displacements in global axes, from DG.
+  Vec6 endDisplacements(const TFRAME& FRAME) const;
   void CALC_LOCAL_FORCE(TFRAME& FRAME);
   void SOLVE_FRAME_FORCE();
   void CALC_FRAME_SECTION_FORCE();
