@@ -24,8 +24,9 @@ void appendWallSummary(std::string& csv, const std::string& file, const std::str
     csv += close;
     return;
   }
+  const std::string fileField = csvField(file);
   for (int k = 1; k <= r.model.NSTORY; ++k) {
-    appendSummaryRow(csv, file, r.model, r.figures, k);
+    appendSummaryRow(csv, fileField, r.model, r.figures, k);
     if (check && r.check) csv += codeCheckSummaryCells(r.check->storeys.at(static_cast<std::size_t>(k - 1)));
     csv += close;
   }

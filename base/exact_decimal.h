@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -50,6 +53,21 @@ inline std::optional<std::uint64_t> scaledWhole(double v, int p, Halves halves) 
   if (!std::isfinite(v)) return std::nullopt;
   if (v == 0) return 0;
   if (p > 19 || p < -19) return std::nullopt;
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD == 0
+  if (p >= 0) {
+    // One rounded product y = |v|·10^p. Below 2^52 the half n + 1/2 between two wholes is a double,
+    // and rounding is monotonic: the exact product lies on the side of that half where y lies,
+    // unless y is the half itself, which is left to the exact way.
+    static constexpr double kPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    const double y = std::fabs(v) * kPow10[p];
+    if (y < 0x1p52) {
+      const double whole = std::floor(y);
+      const double fraction = y - whole;
+      if (fraction != 0.5) return static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    }
+  }
+#endif
   const auto [mantissa, e] = binaryParts(v);
   static constexpr auto kTens = [] {
     std::array<ExactU128, 20> t{};
@@ -92,4 +110,35 @@ inline std::optional<std::uint64_t> scaledWhole(double v, int p, Halves halves) 
   if (above || (half && (halves == Halves::Up || (q & 1) != 0))) ++q;
   if (q > UINT64_MAX) return std::nullopt;
   return static_cast<std::uint64_t>(q);
+}
+
+// `whole` with a point before its last `places` digits, zeros in front where it has no more
+// ("1234", 2 → "12.34"; "5", 2 → "0.05"; places 0: no point), into `out`, which has room for
+// 21 + places characters. Returns the end.
+inline char* putPointed(char* out, std::uint64_t whole, int places, char point = '.') {
+  char digits[24];
+  const char* last = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+  const auto count = static_cast<int>(last - digits);
+  if (count > places) {
+    out = std::copy(static_cast<const char*>(digits), last - places, out);
+  } else {
+    *out++ = '0';
+  }
+  if (places > 0) {
+    *out++ = point;
+    for (int z = count; z < places; ++z)
+      *out++ = '0';
+    out = std::copy(last - std::min(count, places), last, out);
+  }
+  return out;
+}
+
+// The fixed-point text of v with `places` decimals (0..19) into `out` (room for 22 + places), as
+// the exact value rounded half to even gives it, with a minus only where it does not print as
+// zero; none, and nothing written, where scaledWhole has no answer.
+inline char* fixedDigitsInto(char* out, double v, int places) {
+  const std::optional<std::uint64_t> whole = scaledWhole(v, places, Halves::ToEven);
+  if (!whole) return nullptr;
+  if (*whole != 0 && std::signbit(v)) *out++ = '-';
+  return putPointed(out, *whole, places);
 }

@@ -320,29 +320,14 @@ std::to_chars_result floatToChars(char* first, char* last, double v, std::chars_
   if (std::isinf(v)) return put(first, last, std::signbit(v) ? "-inf" : "inf");
   if (std::isnan(v)) return put(first, last, std::signbit(v) ? "-nan" : "nan");
   if (fmt == std::chars_format::fixed) {
-    // Common report numbers straight into the buffer, without a string.
+    // Common report numbers from the exact value in integers, without a string.
     if (precision <= 19 && v != 0) {
       if (const auto whole = scaledWhole(v, precision, Halves::ToEven)) {
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, *whole).ptr;
-        const auto count = static_cast<std::size_t>(end - digits);
-        const auto p = static_cast<std::size_t>(precision);
-        const std::size_t intCount = count > p ? count - p : 1;
-        const std::size_t length = (std::signbit(v) ? 1 : 0) + intCount + (p > 0 ? 1 + p : 0);
-        if (static_cast<std::size_t>(last - first) < length) return {last, std::errc::value_too_large};
-        char* o = first;
+        char text[48];
+        char* o = text;
         if (std::signbit(v)) *o++ = '-';
-        if (count > p) {
-          o = std::copy(static_cast<const char*>(digits), end - p, o);
-        } else {
-          *o++ = '0';
-        }
-        if (p > 0) {
-          *o++ = '.';
-          o = std::fill_n(o, count < p ? p - count : 0, '0');
-          o = std::copy(end - std::min(count, p), end, o);
-        }
-        return {o, std::errc()};
+        o = putPointed(o, *whole, precision);
+        return put(first, last, std::string_view(text, static_cast<std::size_t>(o - text)));
       }
     }
     return put(first, last, fixedText(v, precision));

@@ -19,34 +19,22 @@ const char* localeDecimalSeparator() {
 
 void appendFixedNumber(std::string& out, double v, int decimals, const char* sep) {
   if (!std::isfinite(v)) throw CalcError("计算结果不是有限数值，无法输出");
-  // to_chars rounds the exact binary value as printf's "%.*f" does (exact halves to even), at a
-  // fraction of its cost; the decimal separator is the user's, as printf would print it.
+  // Rounded as printf's "%.*f" rounds the exact binary value (exact halves to even), at a fraction
+  // of its cost; a value that rounds to zero has no sign. The common numbers come from the exact
+  // value in integers, the others from to_chars.
   char buf[512];
-  if (const auto whole = decimals >= 0 && decimals <= 6 ? scaledWhole(v, decimals, Halves::ToEven) : std::nullopt) {
-    // The same digits from the exact value in integers: "%.*f" rounds exact halves to even too;
-    // a value that rounds to zero has no sign. Written straight into the line.
-    char digits[24];
-    const char* last = std::to_chars(digits, digits + sizeof digits, *whole).ptr;
-    const auto count = static_cast<int>(last - digits);
-    char* e = buf;
-    if (v < 0 && *whole != 0) *e++ = '-';
-    if (count <= decimals) {
-      *e++ = '0';
-    } else {
-      e = std::copy(static_cast<const char*>(digits), last - decimals, e);
-    }
-    out.append(buf, static_cast<std::size_t>(e - buf));
-    if (decimals > 0) {
-      out += sep;
-      e = std::fill_n(buf, std::max(0, decimals - count), '0');
-      e = std::copy(last - std::min(decimals, count), last, e);
-      out.append(buf, static_cast<std::size_t>(e - buf));
-    }
+  const char* begin = buf;
+  const char* end = nullptr;
+  if (decimals >= 0 && decimals <= 6) end = fixedDigitsInto(buf, v, decimals);
+  if (end == nullptr) {
+    end = floatToChars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
+    if (*begin == '-' && std::none_of(begin + 1, end, [](char c) { return c >= '1' && c <= '9'; })) ++begin;
+  }
+  // The decimal separator is the user's, as printf would print it.
+  if (sep[0] == '.' && sep[1] == '\0') {
+    out.append(begin, static_cast<std::size_t>(end - begin));
     return;
   }
-  const char* end = floatToChars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
-  const char* begin = buf;
-  if (*begin == '-' && std::none_of(begin + 1, end, [](char c) { return c >= '1' && c <= '9'; })) ++begin;
   const char* dot = std::find(begin, end, '.');
   out.append(begin, static_cast<std::size_t>(dot - begin));
   if (dot == end) return;

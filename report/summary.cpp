@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/exact_decimal.h"
 #include "base/float_chars.h"
 
 namespace {
@@ -24,14 +25,16 @@ std::string fixed(double v, int decimals) {
   return std::string(fixedInto(buf, v, decimals));
 }
 
-// What failed on one face, for the status column: "; "-joined after "★★★ ".
-void faceStatus(const char* face, const FaceFigures& f, std::string& status) {
+// What failed on one face, for the status column: "; "-joined after "★★★ ", each piece handed to
+// `put`. None of the pieces holds a character a CSV field quotes.
+template <class Put> void faceStatus(const char* face, const FaceFigures& f, bool& any, Put&& put) {
   using D = FaceFigures::Design;
   using C = FaceFigures::Crack;
-  auto fail = [&](const char* what) {
-    status += status.empty() ? "★★★ " : "; ";
-    status += face;
-    status += what;
+  auto fail = [&](std::string_view what) {
+    put(any ? std::string_view("; ") : std::string_view("★★★ "));
+    any = true;
+    put(face);
+    put(what);
   };
   if (f.design == D::OverReinforced) fail("超筋");
   if (f.design == D::NoDepth) fail("有效高度不足");
@@ -40,48 +43,120 @@ void faceStatus(const char* face, const FaceFigures& f, std::string& status) {
   if (f.crackFails) fail("裂缝超限");
 }
 
-// The cells of storey k's row in column order, each handed to `cell` as text before quoting. A
-// batch writes thousands of rows: the numbers go through one buffer, not a string each.
-template <class Cell>
-void summaryCells(const std::string& file, const DesignModel& m, const DesignFigures& figures, int k, Cell&& cell) {
+// The cells of storey k's row after the file's, in column order, handed to `sink` by kind: the
+// CSV writes them straight into the row, a workbook keeps them as texts.
+template <class Sink> void summaryCells(const DesignModel& m, const DesignFigures& figures, int k, Sink& sink) {
   const TSTORY& s = m.STORY[static_cast<std::size_t>(k)];
   const StoreyFigures& f = figures[static_cast<std::size_t>(k)];
-  char buf[64];
-  auto whole = [&](long long v) {
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    (void)ec;
-    cell(std::string_view(buf, static_cast<std::size_t>(end - buf)));
-  };
-  auto number = [&](double v, int decimals) { cell(fixedInto(buf, v, decimals)); };
-  auto bars = [&](const tsb& b) { cell(barText(b)); };
-  cell(file);
-  whole(k);
-  number(s.M1, 2);
-  number(s.M2, 2);
-  number(s.M3, 2);
-  number(s.MK2, 2);
-  number(s.MK3, 2);
+  sink.whole(k);
+  sink.number(s.M1, 2);
+  sink.number(s.M2, 2);
+  sink.number(s.M3, 2);
+  sink.number(s.MK2, 2);
+  sink.number(s.MK3, 2);
   for (const FaceFigures* face : {&f.outer, &f.inner}) {
     if (face->design == FaceFigures::Design::Done)
-      number(face->As, 0);
+      sink.number(face->As, 0);
     else
-      cell({});
+      sink.empty();
   }
-  bars(s.SBOUT);
-  whole(s.SBOUT.area);
-  bars(s.SBIN);
-  whole(s.SBIN.area);
+  sink.bars(s.SBOUT);
+  sink.whole(s.SBOUT.area);
+  sink.bars(s.SBIN);
+  sink.whole(s.SBIN.area);
   for (const FaceFigures* face : {&f.outer, &f.inner}) {
     if (face->crack == FaceFigures::Crack::Done)
-      number(face->wmax, 3);
+      sink.number(face->wmax, 3);
     else
-      cell({});
+      sink.empty();
   }
-  std::string status;
-  faceStatus("外侧", f.outer, status);
-  faceStatus("内侧", f.inner, status);
-  cell(status.empty() ? std::string_view("ok") : std::string_view(status));
+  sink.status(f);
 }
+
+// Cells as texts before quoting.
+struct TextCells {
+  std::vector<std::string>& cells;
+  void whole(long long v) { cells.push_back(std::to_string(v)); }
+  void number(double v, int decimals) {
+    char buf[64];
+    cells.emplace_back(fixedInto(buf, v, decimals));
+  }
+  void empty() { cells.emplace_back(); }
+  void bars(const tsb& b) { cells.push_back(barText(b)); }
+  void status(const StoreyFigures& f) {
+    std::string text;
+    bool any = false;
+    auto put = [&text](std::string_view piece) { text += piece; };
+    faceStatus("外侧", f.outer, any, put);
+    faceStatus("内侧", f.inner, any, put);
+    cells.push_back(any ? std::move(text) : std::string("ok"));
+  }
+};
+
+// A row written into a buffer on the stack and appended to the sheet in a few pieces: a batch
+// writes thousands of rows. Numbers, bar texts and the status never need quoting.
+class CsvRow {
+public:
+  explicit CsvRow(std::string& out) : out_(out) {}
+  CsvRow(const CsvRow&) = delete;
+  CsvRow& operator=(const CsvRow&) = delete;
+  ~CsvRow() { flush(); }
+
+  void whole(long long v) {
+    cell();
+    o_ = std::to_chars(o_, end(), v).ptr;
+  }
+  void number(double v, int decimals) {
+    cell();
+    if (char* e = fixedDigitsInto(o_, v, decimals)) {
+      o_ = e;
+      return;
+    }
+    char buf[64];
+    put(fixedInto(buf, v, decimals));
+  }
+  void empty() { cell(); }
+  void bars(const tsb& b) {
+    cell();
+    *o_++ = 'd';
+    o_ = std::to_chars(o_, end(), b.dim).ptr;
+    *o_++ = '@';
+    o_ = std::to_chars(o_, end(), b.spacing).ptr;
+  }
+  void status(const StoreyFigures& f) {
+    cell();
+    bool any = false;
+    auto piece = [this](std::string_view p) { put(p); };
+    faceStatus("外侧", f.outer, any, piece);
+    faceStatus("内侧", f.inner, any, piece);
+    if (!any) put("ok");
+  }
+
+private:
+  // Room for any one piece below: a whole of 20 digits, a number of the fast form, a bar text.
+  static constexpr std::size_t kPiece = 64;
+  char* end() { return buf_ + sizeof buf_; }
+  void flush() {
+    out_.append(buf_, static_cast<std::size_t>(o_ - buf_));
+    o_ = buf_;
+  }
+  void cell() {
+    if (static_cast<std::size_t>(end() - o_) < kPiece) flush();
+    *o_++ = ',';
+  }
+  void put(std::string_view text) {
+    if (static_cast<std::size_t>(end() - o_) < text.size() + kPiece) flush();
+    if (text.size() >= sizeof buf_ - kPiece) {
+      out_.append(text);
+      return;
+    }
+    o_ = std::copy(text.begin(), text.end(), o_);
+  }
+
+  std::string& out_;
+  char buf_[512];
+  char* o_ = buf_;
+};
 
 } // namespace
 
@@ -133,19 +208,18 @@ std::vector<std::vector<std::string>> summaryCellRows(const std::string& file, c
   std::vector<std::vector<std::string>> rows;
   for (int k = 1; k <= m.NSTORY; ++k) {
     std::vector<std::string>& cells = rows.emplace_back();
-    summaryCells(file, m, figures, k, [&cells](std::string_view c) { cells.emplace_back(c); });
+    cells.push_back(file);
+    TextCells sink{cells};
+    summaryCells(m, figures, k, sink);
   }
   return rows;
 }
 
-void appendSummaryRow(std::string& out, const std::string& file, const DesignModel& m, const DesignFigures& figures,
+void appendSummaryRow(std::string& out, std::string_view fileField, const DesignModel& m, const DesignFigures& figures,
                       int k) {
-  bool first = true;
-  summaryCells(file, m, figures, k, [&](std::string_view c) {
-    if (!first) out += ',';
-    first = false;
-    appendCsvField(out, c);
-  });
+  out += fileField;
+  CsvRow row(out);
+  summaryCells(m, figures, k, row);
 }
 
 std::string summaryErrorRow(const std::string& file, const std::string& message) {

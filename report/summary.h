@@ -14,9 +14,10 @@
 // The header row.
 std::string summaryHeader();
 
-// Storey k's row (1..NSTORY) appended to `out`, without its line end.
-void appendSummaryRow(std::string& out, const std::string& file, const DesignModel& model, const DesignFigures& figures,
-                      int k);
+// Storey k's row (1..NSTORY) appended to `out`, without its line end; `fileField` is the file's
+// cell as csvField gives it, which a wall's rows share.
+void appendSummaryRow(std::string& out, std::string_view fileField, const DesignModel& model,
+                      const DesignFigures& figures, int k);
 
 // The same rows and header as cells before quoting, for workbooks: numbers as the CSV writes them.
 std::vector<std::string> summaryHeaderCells();

@@ -104,6 +104,21 @@ TEST(FloatChars, PrintsTheDigitsOfTheNativeLibrary) {
     for (double v : {half, -half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)})
       if (!same(v, sci, digits - 2)) return;
   }
+  // The doubles nearest a decimal half ("1.005" at 2 places), and those a few ulps from them: the
+  // exact value lies within an ulp of the half, where one rounded product can land on its wrong
+  // side. Halves of every size up to 2^52 after scaling.
+  for (int i = 0; i < 100000; ++i) {
+    const int p = s.upTo(8);
+    const std::string digits = std::to_string(s.rng() >> (12 + s.upTo(50))) + "5";
+    const std::string text = p + 1 < static_cast<int>(digits.size())
+                                 ? digits.substr(0, digits.size() - p - 1) + "." + digits.substr(digits.size() - p - 1)
+                                 : "0." + std::string(static_cast<std::size_t>(p + 1) - digits.size(), '0') + digits;
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    const double toward = s.rng() % 2 ? 0.0 : 1e300;
+    for (int step = s.upTo(3); step >= 0; --step, v = std::nextafter(v, toward))
+      if (!same(v, fixed, p) || !same(-v, fixed, p)) return;
+  }
   for (double v : {0.0, -0.0, 5e-324, -5e-324, DBL_MIN, DBL_MAX, -DBL_MAX, 0.5, 1.5, 2.5, 9.5, 99.95, 1e22, 1e23,
                    HUGE_VAL, -HUGE_VAL, std::nan(""), -std::nan("")}) {
     for (int p : {0, 1, 2, 3, 6, 17, 30})
