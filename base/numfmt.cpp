@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -206,7 +207,46 @@ std::string fmtE(double v, int significant) {
   return std::string(out, printE(eDigits(v, significant), significant, out));
 }
 
+namespace {
+
+// roundE from two or three correctly rounded double operations, for the numbers of every wall:
+// |v| scaled by an exact power of ten to n digits before the point, rounded half up, scaled
+// back. Rounding is monotonic and 10^n and n + 1/2 below 2^52 are doubles, so the scaled value
+// compares with them as the exact value does, unless it lands on a half, which is left to the
+// exact way (none). The text reads back by one correctly rounded operation on the same number.
+std::optional<double> roundEInDouble(double v, int significant) {
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (significant < 1 || significant > 15) return std::nullopt;
+  const double a = std::fabs(v);
+  const auto biased = static_cast<int>((doubleBits(a) >> 52) & 0x7ff);
+  if (biased == 0 || biased == 0x7ff) return std::nullopt;
+  // 2^b <= a < 2^(b+1): the decimal exponent of a is k or k + 1 (floor(b log10 2) = (b · 78913) >> 18).
+  const int k = ((biased - 1023) * 78913) >> 18;
+  int p = significant - 1 - k;
+  auto scaled = [&](int q) { return q >= 0 ? a * kTens[q] : a / kTens[-q]; };
+  if (p - 1 < -22 || p > 22) return std::nullopt;
+  const double high = kTens[significant];
+  double y = scaled(p);
+  if (y >= high) y = scaled(--p);
+  const double whole = std::floor(y);
+  const double fraction = y - whole;
+  if (fraction == 0.5) return std::nullopt;
+  double w = fraction > 0.5 ? whole + 1 : whole;
+  if (w == high) { // 9.9999|5 → 10.000: one digit more in front
+    w = kTens[significant - 1];
+    if (--p < -22) return std::nullopt;
+  }
+  const double x = p >= 0 ? w / kTens[p] : w * kTens[-p];
+  return std::signbit(v) ? -x : x;
+}
+
+} // namespace
+
 std::optional<double> roundE(double v, int significant) {
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD == 0
+  if (const std::optional<double> x = roundEInDouble(v, significant)) return x;
+#endif
   const EDigits d = eDigits(v, significant);
   if (d.whole == 0) return 0.0; // the text reads back unsigned
   // whole × 10^e with both factors exact doubles is one correctly rounded operation, as the
