@@ -159,9 +159,12 @@ void analyseInputModel(DesignModel& m, const LoadFactors& design, TForm400& solv
   classicPasses(m, solver, design, nullptr, nullptr);
 }
 
-CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options) {
-  CalcResult r;
-  r.inputs = inputs;
+namespace {
+
+// The calculation of the inputs already in r.inputs. They are read before the bar write-back,
+// the one change the calculation makes to them.
+void calculateInto(CalcResult& r, const CalcOptions& options) {
+  const WindowInputs& inputs = r.inputs;
   StageLog log(r.reached);
   DesignModel& m = r.model;
   try {
@@ -217,6 +220,19 @@ CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options) {
     // Not an input or engineering error; the front end must survive it all the same.
     r.error = CalcFailure{std::string("内部错误: ") + e.what(), {}, ErrorKind::Input, {}};
   }
+}
+
+} // namespace
+
+CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options) {
+  CalcResult r(inputs);
+  calculateInto(r, options);
+  return r;
+}
+
+CalcResult calculate(WindowInputs&& inputs, const CalcOptions& options) {
+  CalcResult r(std::move(inputs));
+  calculateInto(r, options);
   return r;
 }
 

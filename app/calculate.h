@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/window_inputs.h"
@@ -67,6 +68,10 @@ struct CalcResult {
   std::vector<std::string> solverMessages; // what the solver said on the way ("Singular matrix.")
   std::optional<CalcFailure> error;        // none: every stage ran
 
+  CalcResult() = default;
+  explicit CalcResult(const WindowInputs& in) : inputs(in) {}
+  explicit CalcResult(WindowInputs&& in) : inputs(std::move(in)) {}
+
   bool ok() const { return !error; }
   bool hasLoadDiagram() const { return reached >= CalcStage::DesignLoads; }
   bool hasMomentDiagram() const { return reached >= CalcStage::DesignPass; }
@@ -76,6 +81,8 @@ struct CalcResult {
 
 // Never throws for anything the inputs or files can cause: every such error is in the value.
 CalcResult calculate(const WindowInputs& inputs, const CalcOptions& options = {});
+// The same for inputs the caller no longer needs: they move into the value instead of a copy.
+CalcResult calculate(WindowInputs&& inputs, const CalcOptions& options = {});
 
 // The analysis part of calculate without diagrams, report or check: INPUT and both classic passes,
 // so that `model` holds the design moments and the characteristic MK1..MK3 of every storey as

@@ -38,7 +38,7 @@ void runBatchJob(BatchJob& job, const CalcOptions& options) {
     if (job.tallOverride) w.inputs.CheckTallCode = *job.tallOverride;
     // Numbered, not named: a wall's name is the user's text, never part of a path.
     if (options.exchangeDir && job.manyWalls) own.exchangeDir = *options.exchangeDir / std::to_string(i + 1);
-    job.walls.push_back(WallRun{w.name, calculate(w.inputs, own)});
+    job.walls.emplace_back(std::move(w.name), std::move(w.inputs), own);
   }
 }
 

@@ -16,6 +16,12 @@
 struct WallRun {
   std::string name; // "" for a file that could not be read (its error is in `result`)
   CalcResult result;
+
+  WallRun() = default;
+  // The run of `inputs`, calculated straight into place: a result is a few kilobytes of strings
+  // and model.
+  WallRun(std::string wall, WindowInputs&& inputs, const CalcOptions& options)
+      : name(std::move(wall)), result(calculate(std::move(inputs), options)) {}
 };
 
 // One project file of a batch (or the window's defaults): its overrides, and a run for each of
