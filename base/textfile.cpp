@@ -1,5 +1,6 @@
 #include "base/textfile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -67,19 +68,23 @@ std::string readFileText(const std::filesystem::path& file, std::uintmax_t maxBy
 
 std::vector<std::string> readTextLines(const std::filesystem::path& file) {
   const std::string text = readFileText(file, kMaxTextFileBytes);
+  // A line ends at CR, LF or CR LF; a last line without its end counts, an empty one does not.
   std::vector<std::string> lines;
-  std::string cur;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(std::move(cur));
-      cur.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      cur += c;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (lf == nullptr) lf = end;
+    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+    const char* stop = cr != nullptr ? cr : lf;
+    if (stop == end) {
+      lines.emplace_back(p, end);
+      break;
     }
+    lines.emplace_back(p, stop);
+    p = stop + (*stop == '\r' && stop + 1 != end && stop[1] == '\n' ? 2 : 1);
   }
-  if (!cur.empty()) lines.push_back(std::move(cur));
   return lines;
 }
 

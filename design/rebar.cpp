@@ -22,6 +22,21 @@ constexpr const char* kTableName = "rebar_data.dat";
 tsb parseRow(const std::string& line, int fileLine, const std::string& tableName = kTableName) {
   auto column = [&](std::size_t start, const char* name) {
     std::string_view f = start < line.size() ? std::string_view(line).substr(start, 8) : std::string_view();
+    // Blanks, up to eight digits, blanks: read as they stand. A sign or anything else goes the
+    // general way below.
+    {
+      std::size_t k = 0;
+      while (k < f.size() && static_cast<unsigned char>(f[k]) <= 32)
+        ++k;
+      const std::size_t first = k;
+      std::int32_t v = 0;
+      while (k < f.size() && f[k] >= '0' && f[k] <= '9')
+        v = v * 10 + (f[k++] - '0');
+      const std::size_t digits = k - first;
+      while (k < f.size() && static_cast<unsigned char>(f[k]) <= 32)
+        ++k;
+      if (digits > 0 && k == f.size()) return v;
+    }
     while (!f.empty() && static_cast<unsigned char>(f.front()) <= 32)
       f.remove_prefix(1);
     while (!f.empty() && static_cast<unsigned char>(f.back()) <= 32)
@@ -117,10 +132,12 @@ AreaIndex areaIndex(const std::vector<tsb>& rows) {
 }
 
 struct ParsedTable {
-  std::vector<std::string> lines;
+  std::vector<std::string> lines; // the table's lines when it has no shared source
   std::vector<tsb> rows;
-  std::shared_ptr<const std::vector<std::string>> source; // the shared table these lines are, if any
+  std::shared_ptr<const std::vector<std::string>> source; // the shared table these rows are of, if any
   AreaIndex index;
+
+  const std::vector<std::string>& text() const { return source ? *source : lines; }
 };
 
 std::mutex parsedTableMutex;
@@ -138,12 +155,14 @@ std::shared_ptr<const ParsedTable> parsedRows(const std::vector<std::string>& RE
   }
   // The shared table itself is known without reading its lines again.
   if (table && source && table->source == source) return table;
-  if (!table || table->lines != REBAR_LIST) {
+  // A shared table is kept by its pointer, not by a copy of its lines.
+  if (!table || table->text() != REBAR_LIST) {
     std::vector<tsb> rows = rebarRows(REBAR_LIST);
     AreaIndex index = areaIndex(rows);
-    table = std::make_shared<const ParsedTable>(ParsedTable{REBAR_LIST, std::move(rows), source, std::move(index)});
+    table = std::make_shared<const ParsedTable>(
+        ParsedTable{source ? std::vector<std::string>() : REBAR_LIST, std::move(rows), source, std::move(index)});
   } else if (source) {
-    table = std::make_shared<const ParsedTable>(ParsedTable{table->lines, table->rows, source, table->index});
+    table = std::make_shared<const ParsedTable>(ParsedTable{{}, table->rows, source, table->index});
   } else {
     return table;
   }

@@ -28,6 +28,9 @@ TEST(TextFiles, EveryLineEndReadsAndCrLfIsWritten) {
   ScratchDir d("textfile");
   std::ofstream(d.path() / "mixed.txt", std::ios::binary) << "a\r\nb\nc\rd";
   EXPECT_EQ(readTextLines(d.path() / "mixed.txt"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  // Empty lines count, but for the one after the last line end; a lone CR ends a line too.
+  std::ofstream(d.path() / "empty-lines.txt", std::ios::binary) << "\n\na\r\n\r\r\nb\r";
+  EXPECT_EQ(readTextLines(d.path() / "empty-lines.txt"), (std::vector<std::string>{"", "", "a", "", "", "b"}));
   writeTextLinesAtomic(d.path() / "out.txt", {"NNODE,1,", "END"});
   EXPECT_EQ(slurp(d.path() / "out.txt"), "NNODE,1,\r\nEND\r\n");
   EXPECT_EQ(readTextLines(d.path() / "out.txt").size(), 2u);
