@@ -544,6 +544,17 @@ template <class J> WindowInputs inputsFrom(const J& j) {
   return in;
 }
 
+// out = the n characters at p, which lie outside out. A value is a few characters, mostly within
+// the room its default text left: copied in place, without the general assignment's checks.
+void setText(std::string& out, const char* p, std::size_t n) {
+  if (n > out.capacity()) {
+    out.assign(p, n);
+    return;
+  }
+  out.resize(n);
+  std::copy_n(p, n, out.data());
+}
+
 // A file of one wall as this program writes it, read straight into `in` (default inputs on entry):
 // every key one of ours, none twice, each value of its kind and in range, so that inputsFrom would
 // take it without a word. Anything else (another key, "name" or "walls" among them, or a value a
@@ -590,18 +601,21 @@ bool directInputs(std::string_view t, WindowInputs& in) {
       s[c] = c == '"' || c == '\\' || c == ',' || c < 0x20 || c >= 0x80;
     return s;
   }();
+  // Most values are a string of a few ASCII characters with no comma: taken as they stand.
+  auto plain = [&](std::string& out) {
+    if (!at('"')) return false;
+    std::size_t k = i + 1;
+    while (k < t.size() && !stops[static_cast<unsigned char>(t[k])])
+      ++k;
+    if (k >= t.size() || t[k] != '"') return false;
+    setText(out, t.data() + i + 1, k - i - 1);
+    i = k + 1;
+    return true;
+  };
   // A string (its text as textOf gives it) or an integer (its digits).
   auto text = [&](std::string& out) {
+    if (plain(out)) return true;
     if (at('"')) {
-      // Most values are a few ASCII characters with no comma: taken as they stand.
-      std::size_t k = i + 1;
-      while (k < t.size() && !stops[static_cast<unsigned char>(t[k])])
-        ++k;
-      if (k < t.size() && t[k] == '"') {
-        out.assign(t.data() + i + 1, k - i - 1);
-        i = k + 1;
-        return true;
-      }
       std::string_view s;
       if (!L::string(t, i, s)) return false;
       if (std::find(s.begin(), s.end(), ',') == s.end())
@@ -735,11 +749,11 @@ bool directInputs(std::string_view t, WindowInputs& in) {
   };
 
   // The layout projectToJson writes: the text between two values is known, so it is compared,
-  // not scanned. A file laid out any other way is read key by key below.
+  // not scanned, and each value is read by its key's record, a storey's too. A file laid out any
+  // other way is read key by key below.
   struct Piece {
     std::string lead; // the text before the value: punctuation, indent, key
-    std::size_t key;  // into keys, or into storeyKeys for a storey's value
-    int storey = -1;  // the storey (0..3) of a storey's value
+    Key key;
   };
   static const auto layout = [] {
     std::vector<Piece> p;
@@ -752,15 +766,17 @@ bool directInputs(std::string_view t, WindowInputs& in) {
     for (std::size_t k = 0; k < keys.size(); ++k) {
       const std::string lead = text({k == 0 ? "{\n  \"" : ",\n  \"", keys[k].name, "\": "});
       if (keys[k].kind != Kind::Storey) {
-        p.push_back({lead, k});
+        p.push_back({lead, keys[k]});
         continue;
       }
-      for (int s = 0; s < 4; ++s)
+      for (std::size_t s = 0; s < 4; ++s)
         for (std::size_t n = 0; n < storeyKeys.size(); ++n) {
           const std::string_view before = n > 0    ? ",\n      \""
                                           : s == 0 ? "[\n    {\n      \""
                                                    : "\n    },\n    {\n      \"";
-          p.push_back({text({n == 0 && s == 0 ? std::string_view(lead) : "", before, storeyKeys[n], "\": "}), n, s});
+          const Key key = n == kTopFix ? Key{storeyKeys[n], Kind::Index, nullptr, kTopFixCombos[s], 0, 2}
+                                       : Key{storeyKeys[n], Kind::Text, (*kStoreyTexts[n].members)[s]};
+          p.push_back({text({n == 0 && s == 0 ? std::string_view(lead) : "", before, storeyKeys[n], "\": "}), key});
         }
     }
     return p;
@@ -769,7 +785,8 @@ bool directInputs(std::string_view t, WindowInputs& in) {
     for (const Piece& p : layout) {
       if (t.size() - i < p.lead.size() || std::memcmp(t.data() + i, p.lead.data(), p.lead.size()) != 0) return false;
       i += p.lead.size();
-      if (!(p.storey < 0 ? value(keys[p.key]) : storeyValue(p.key, static_cast<std::size_t>(p.storey)))) return false;
+      if (p.key.kind == Kind::Text && plain(in.*p.key.text)) continue;
+      if (!value(p.key)) return false;
     }
     const std::string_view rest = t.substr(i);
     return rest == "\n    }\n  ]\n}\n" || rest == "\n    }\n  ]\n}";
