@@ -43,6 +43,11 @@ void checkFloatFlags(const std::string& stage);
 // Whether checkFloatFlags would throw.
 bool floatFlagsRaised();
 
+// The same for a stage named by a literal, which becomes a string only when a flag is up.
+inline void checkFloatFlags(const char* stage) {
+  if (floatFlagsRaised()) checkFloatFlags(std::string(stage != nullptr ? stage : ""));
+}
+
 // The same with the stage's name made by `stage()` only when a flag is up: a wall's faces are
 // checked many times and fail rarely.
 template <class Name>

@@ -57,6 +57,10 @@ public:
   void put(std::string line) {
     if (lines_ != nullptr) lines_->push_back(std::move(line));
   }
+  // A literal line becomes a string only when it is kept.
+  void put(const char* line) {
+    if (lines_ != nullptr) lines_->emplace_back(line);
+  }
   template <class... A> void putf(std::string_view format, const A&... a) {
     if (lines_ != nullptr) lines_->push_back(textf(format, a...));
   }

@@ -51,7 +51,7 @@ void CALC_CRACK_WIDTH(const DesignModel& model, int I, ReportLines lines, Storey
   if (!(h0 > 0)) {
     lines.putf("有效高度 ho = %0.0f mm ≤ 0 (墙厚不大于 as')，无法验算裂缝★★★", h0);
     fig.outer.crack = fig.inner.crack = FaceFigures::Crack::NoDepth;
-    lines.put({});
+    lines.put("");
     return;
   }
   for (const bool outer : {true, false}) {
@@ -80,5 +80,5 @@ void CALC_CRACK_WIDTH(const DesignModel& model, int I, ReportLines lines, Storey
       lines.put(std::move(line));
     }
   }
-  lines.put({});
+  lines.put("");
 }

@@ -100,5 +100,5 @@ void CALC_MOMENT_REIN(DesignModel& model, int I, ReportLines lines, StoreyFigure
   }
   if (!designFace(model, I, true, lines, fig.outer)) return;
   if (!designFace(model, I, false, lines, fig.inner)) return;
-  lines.put({});
+  lines.put("");
 }

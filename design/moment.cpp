@@ -41,9 +41,8 @@ std::optional<SegmentMoments> knownSegment(double L, double a, double b, double 
   }
   clearFloatFlags();
   const SegmentMoments seg = segmentMoments(L, a, b, p1, p2);
-  try {
-    checkFloatFlags({});
-  } catch (const CalcError&) {
+  if (floatFlagsRaised()) {
+    clearFloatFlags();
     return std::nullopt;
   }
   memo.load[memo.next] = load;
@@ -63,6 +62,17 @@ void subtractSegment(TSTORY& s, const std::optional<SegmentMoments>& known, doub
   } else {
     subtract(segmentMoments(s.H, a, b, p1, p2));
   }
+}
+
+// The sections j/10 of a storey as doubles, from the extended quotient.
+const std::array<double, 11>& sectionPoints() {
+  static const std::array<double, 11> x = [] {
+    std::array<double, 11> v{};
+    for (int j = 0; j <= 10; ++j)
+      v[static_cast<std::size_t>(j)] = static_cast<double>(Ext(j) / 10);
+    return v;
+  }();
+  return x;
 }
 
 // j/10 for the sections j = 0..10, in extended precision.
@@ -108,18 +118,30 @@ SegmentMoments segmentMoments(double L, double a, double b, double p1, double p2
   r.RB = static_cast<double>(
       Ext(L) * ((Ext(p1) * c / 2) * (Ext(a) + Ext(c) / 3) + (Ext(p2) * c / 2) * (Ext(a) + 2 * Ext(c) / 3)));
   r.RA = static_cast<double>((Ext(p1) + p2) / 2 * c * L - r.RB);
+  // Within the load, the sections share the end moments MA, MB and the load's terms: worked out
+  // at the first such section, by the operations each section would do, so the bits and flags
+  // are those of working them out at every one.
+  struct Shared {
+    double MA, MB;
+    Ext rise, load, slope, span;
+  };
+  std::optional<Shared> shared;
   for (int j = 0; j <= 10; ++j) {
-    const double x = static_cast<double>(Ext(j) / 10);
+    const double x = sectionPoints()[static_cast<std::size_t>(j)];
     Ext m = 0;
     if (x < a) m = Ext(r.RA) * x * L;
     if (x > b) m = Ext(r.RB) * (1 - Ext(x)) * L;
     if (a <= x && x <= b) {
-      const double s = static_cast<double>((Ext(x) - a) * L);
-      const double MA = static_cast<double>(Ext(r.RA) * a * L);
-      const double MB = static_cast<double>(Ext(r.RB) * (1 - Ext(b)) * L);
+      if (!shared) {
+        const double MA = static_cast<double>(Ext(r.RA) * a * L);
+        const double MB = static_cast<double>(Ext(r.RB) * (1 - Ext(b)) * L);
+        shared = Shared{MA, MB, Ext(MB) - MA, 2 * Ext(p1) + p2, Ext(p2) - p1, 6 * Ext(c) * L};
+      }
+      const Ext dx = Ext(x) - a;
+      const double s = static_cast<double>(dx * L);
       // End moments interpolated, plus the segment's own simple-span moment over c·L.
-      m = Ext(MA) + (Ext(MB) - MA) * (Ext(x) - a) / c + Ext(s) * (2 * Ext(p1) + p2) * c * L / 6 - Ext(p1) * s * s / 2 -
-          (Ext(p2) - p1) * s * s * s / (6 * Ext(c) * L);
+      m = Ext(shared->MA) + shared->rise * dx / c + Ext(s) * shared->load * c * L / 6 - Ext(p1) * s * s / 2 -
+          shared->slope * s * s * s / shared->span;
     }
     r.m[j] = static_cast<double>(m);
   }

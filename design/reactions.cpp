@@ -17,7 +17,8 @@ std::vector<SupportReaction> supportReactions(const DesignModel& m, Exchange& ex
   if (result.lines() < static_cast<std::size_t>(n)) throw CalcError("output.txt 的行数少于层数，无法计算支座反力");
   // End forces of member k (storey k): [2], [3] at its top, [5], [6] at its bottom; what the
   // nodes exert on the member, local y along global +x for a member running downwards.
-  std::vector<std::array<double, 7>> ff(static_cast<std::size_t>(n) + 1);
+  if (n < 0 || n > kMaxStoreys) checkStoreyCount(m);
+  std::array<std::array<double, 7>, kMaxStoreys + 1> ff{};
   for (int k = 1; k <= n; ++k) {
     for (int f : {2, 3, 5, 6})
       ff[static_cast<std::size_t>(k)][static_cast<std::size_t>(f)] = result.get(k, f);
@@ -26,6 +27,7 @@ std::vector<SupportReaction> supportReactions(const DesignModel& m, Exchange& ex
   // near the double range can add up to an overflow, which must not reach a report as inf.
   return guardedStage("支座反力", [&] {
     std::vector<SupportReaction> out;
+    out.reserve(static_cast<std::size_t>(n) + 1);
     for (int k = 1; k <= n; ++k) {
       const int fix = m.STORY[k].TOPFIX;
       if (fix != 0 && fix != 1) continue;

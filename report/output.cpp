@@ -32,7 +32,7 @@ bool OUTPUT(DesignModel& model, const ReportWindowState& window, ReportLines lin
   lines.clear();
   checkStoreyCount(model);
   const int n = model.NSTORY;
-  auto put = [&lines](std::string s) { lines.put(std::move(s)); };
+  auto put = [&lines](const char* s) { lines.put(s); };
 
   put("地下室侧壁计算：");
   put("");
