@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -130,6 +131,9 @@ TEST_F(StudyTest, CancelAndCloseStopALongStudyAndLeaveTheWindowAlone) {
   const WindowInputs before = form->readInputs();
   setRange(250, 600, 10);
   in<QCheckBox>("StudyPerStorey")->setChecked(true); // 82 251 candidates
+  // Under the current code: seconds on any machine, where the classic method may finish all of
+  // them between two looks at the progress bar.
+  in<QComboBox>("StudyMode")->setCurrentIndex(1);
   auto* progress = in<QProgressBar>("StudyProgress");
 
   clickStart();
