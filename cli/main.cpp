@@ -149,8 +149,8 @@ class Summary {
 public:
   explicit Summary(bool check) : check_(check), text_(summaryCsvHeader(check)) {}
 
-  void add(const BatchJob& job) {
-    const std::string name = job.file ? platform::pathToUtf8(*job.file) : "";
+  // `name`: the job's file as the report heads name it.
+  void add(const BatchJob& job, const std::string& name) {
     for (const WallRun& w : job.walls)
       appendWallSummary(text_, name, w.name, w.result, check_);
   }
@@ -172,6 +172,7 @@ bool printWall(const BatchJob& job, const WallRun& w, bool check, bool reports, 
     if (job.manyWalls) std::cout << "\n";
   }
   std::cout.flush();
+  if (r.solverMessages.empty() && r.warnings.empty() && r.ok()) return true;
   std::string where = file.empty() ? "" : file + ": ";
   if (job.manyWalls) where += w.name + ": ";
   for (const auto& m : r.solverMessages)
@@ -318,7 +319,7 @@ int calc(const std::vector<std::string>& args) {
     }
     if (summary) {
       Summary sheet(check);
-      sheet.add(job);
+      sheet.add(job, file.value_or(""));
       sheet.write(*summary);
     }
     if (xlsx) {
@@ -379,7 +380,7 @@ int calc(const std::vector<std::string>& args) {
     for (const WallRun& w : job.walls)
       failed = !printWall(job, w, check, reports, file) || failed;
     if (reports) std::cout << "\n";
-    if (sheet) sheet->add(job);
+    if (sheet) sheet->add(job, file);
     if (progress) {
       std::cerr << "\r计算 " << i + 1 << "/" << files.size() << (i + 1 == files.size() ? "\n" : "") << std::flush;
     }

@@ -212,10 +212,23 @@ void TEXT_REBAR(const std::string& S, tsb& SB) {
   while (first < at && (static_cast<unsigned char>(S[first]) & 0xC0) == 0x80)
     ++first;
   const std::size_t dimStart = std::min(first, at);
-  const std::int32_t dim =
-      readInt(std::string_view(S).substr(dimStart, at - dimStart), FieldPlace([&] { return quoted() + " 的直径"; }));
-  const std::int32_t spacing =
-      readInt(std::string_view(S).substr(at + 1), FieldPlace([&] { return quoted() + " 的间距"; }));
+  // Up to nine plain digits are read as they stand; a sign, anything else or more digits go
+  // through readInt, which says what is wrong.
+  auto plain = [](std::string_view t, std::int32_t& v) {
+    if (t.empty() || t.size() > 9) return false;
+    std::int32_t r = 0;
+    for (const char c : t) {
+      if (c < '0' || c > '9') return false;
+      r = r * 10 + (c - '0');
+    }
+    v = r;
+    return true;
+  };
+  const std::string_view dimText = std::string_view(S).substr(dimStart, at - dimStart);
+  const std::string_view spacingText = std::string_view(S).substr(at + 1);
+  std::int32_t dim = 0, spacing = 0;
+  if (!plain(dimText, dim)) dim = readInt(dimText, FieldPlace([&] { return quoted() + " 的直径"; }));
+  if (!plain(spacingText, spacing)) spacing = readInt(spacingText, FieldPlace([&] { return quoted() + " 的间距"; }));
   if (dim == 0 && spacing == 0) {
     SB = tsb{}; // the face was never designed: no bars
     return;
