@@ -241,12 +241,9 @@ std::optional<double> roundEInDouble(double v, int significant) {
   return std::signbit(v) ? -x : x;
 }
 
-} // namespace
-
-std::optional<double> roundE(double v, int significant) {
-#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD == 0
-  if (const std::optional<double> x = roundEInDouble(v, significant)) return x;
-#endif
+// roundE from the exact digits: what the double operations leave undecided (zero, halves, the
+// ends of the range). Out of line, so that the common way keeps a small frame.
+[[gnu::noinline]] std::optional<double> roundEFromDigits(double v, int significant) {
   const EDigits d = eDigits(v, significant);
   if (d.whole == 0) return 0.0; // the text reads back unsigned
   // whole × 10^e with both factors exact doubles is one correctly rounded operation, as the
@@ -268,6 +265,15 @@ std::optional<double> roundE(double v, int significant) {
   const auto [ptr, ec] = floatFromChars(first, text + len, x);
   if (ec != std::errc() || ptr != text + len || !std::isfinite(x)) return std::nullopt;
   return d.neg ? -x : x;
+}
+
+} // namespace
+
+std::optional<double> roundE(double v, int significant) {
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD == 0
+  if (const std::optional<double> x = roundEInDouble(v, significant)) return x;
+#endif
+  return roundEFromDigits(v, significant);
 }
 
 namespace {
