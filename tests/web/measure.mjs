@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { chromiumLaunch } from './browser.mjs';
 
 const [webDir, src, shotDir] = process.argv.slice(2);
 if (!webDir || !src) {
@@ -19,13 +20,7 @@ if (!webDir || !src) {
 const html = join(webDir, 'tervalin.html');
 const url = pathToFileURL(html).href;
 const profile = mkdtempSync(join(tmpdir(), 'tervalin-measure-'));
-const browser = await puppeteer.launch({
-  executablePath: process.env.TERVALIN_CHROMIUM ?? '/usr/bin/chromium',
-  headless: true,
-  userDataDir: profile,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run', '--hide-scrollbars'],
-});
+const browser = await puppeteer.launch(chromiumLaunch(profile, ['--hide-scrollbars']));
 async function open(width, height, scale = 1) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: scale });

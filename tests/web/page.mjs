@@ -12,6 +12,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { chromiumLaunch } from './browser.mjs';
 
 const [nativeCli, webDir, src, wallsText] = process.argv.slice(2);
 if (!nativeCli || !webDir || !src) {
@@ -56,13 +57,9 @@ function firstDifference(what, a, b) {
   return `${what}: same lines, other bytes`;
 }
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.TERVALIN_CHROMIUM ?? '/usr/bin/chromium',
-  headless: true,
-  userDataDir: join(scratch, 'profile'),
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run', '--disable-default-apps', '--disable-extensions'],
-});
+const browser = await puppeteer.launch(
+  chromiumLaunch(join(scratch, 'profile'), ['--disable-default-apps', '--disable-extensions']),
+);
 const requests = []; // everything the page asked for beyond its own file
 try {
   const page = await browser.newPage();
