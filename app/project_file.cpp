@@ -612,6 +612,17 @@ bool directInputs(std::string_view t, WindowInputs& in) {
     i = k + 1;
     return true;
   };
+  // A choice's index is one digit: taken as it stands when in range, else read as any integer.
+  auto digit = [&](const Key& key) {
+    if (t.size() - i < 2) return false;
+    const char c = t[i], next = t[i + 1];
+    if (c < '0' || c > '9' || (next >= '0' && next <= '9') || next == '.' || next == 'e' || next == 'E') return false;
+    const int v = c - '0';
+    if (v < key.lo || v > key.hi) return false;
+    in.*key.index = v - key.offset;
+    ++i;
+    return true;
+  };
   // A string (its text as textOf gives it) or an integer (its digits).
   auto text = [&](std::string& out) {
     if (plain(out)) return true;
@@ -786,6 +797,7 @@ bool directInputs(std::string_view t, WindowInputs& in) {
       if (t.size() - i < p.lead.size() || std::memcmp(t.data() + i, p.lead.data(), p.lead.size()) != 0) return false;
       i += p.lead.size();
       if (p.key.kind == Kind::Text && plain(in.*p.key.text)) continue;
+      if (p.key.kind == Kind::Index && digit(p.key)) continue;
       if (!value(p.key)) return false;
     }
     const std::string_view rest = t.substr(i);
