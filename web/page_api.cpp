@@ -116,13 +116,50 @@ json errorJson(const std::exception& e) {
 // The answer stays until the next call; the page copies it at once.
 std::string answer;
 
-template <class F> const char* respond(const char* request, F&& body) {
+// `body` gives the answer's text.
+template <class F> const char* respondText(const char* request, F&& body) {
   try {
-    answer = body(std::string(request)).dump();
+    answer = body(std::string(request));
   } catch (const std::exception& e) {
     answer = errorJson(e).dump();
   }
   return answer.c_str();
+}
+
+template <class F> const char* respond(const char* request, F&& body) {
+  return respondText(request, [&body](const std::string& t) { return body(t).dump(); });
+}
+
+// The study's answer written as text, in the document's own order and number forms: a per-storey
+// study has some eighty thousand rows, a tree of which costs more than the study's own output.
+std::string studyAnswer(const std::vector<StudyRow>& rows) {
+  std::string out = "{\"ok\":true,\"rows\":[";
+  out.reserve(out.size() + rows.size() * 192);
+  auto list = [&out](int n, auto&& item) {
+    out += '[';
+    for (int k = 1; k <= n; ++k) {
+      if (k > 1) out += ',';
+      item(static_cast<std::size_t>(k));
+    }
+    out += ']';
+  };
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const StudyRow& row = rows[r];
+    out += r == 0 ? "{\"T\":" : ",{\"T\":";
+    list(row.NSTORY, [&](std::size_t i) { out += std::to_string(row.T[i]); });
+    // Bar texts are "d<int>@<int>": nothing in them to escape.
+    out += ",\"outer\":";
+    list(row.NSTORY, [&](std::size_t i) { out += '"' + barText(row.outer[i]) + '"'; });
+    out += ",\"inner\":";
+    list(row.NSTORY, [&](std::size_t i) { out += '"' + barText(row.inner[i]) + '"'; });
+    out += ",\"concrete\":" + json(row.concrete).dump();
+    out += ",\"steel\":" + json(row.steel).dump();
+    out += ",\"cost\":" + json(row.cost).dump();
+    out += row.passes ? ",\"passes\":true" : ",\"passes\":false";
+    out += ",\"fails\":" + json(row.fails).dump() + '}';
+  }
+  out += "]}";
+  return out;
 }
 
 } // namespace
@@ -219,7 +256,7 @@ EMSCRIPTEN_KEEPALIVE const char* tervalin_design(const char* request) {
 // {"ok", "rows": [{"T", "outer", "inner", "concrete", "steel", "cost", "passes", "fails"}]}, passing
 // first, cheapest first. Runs in the page's worker, which it tells how far it got.
 EMSCRIPTEN_KEEPALIVE const char* tervalin_study(const char* request) {
-  return respond(request, [](const std::string& t) {
+  return respondText(request, [](const std::string& t) {
     const json j = json::parse(t);
     StudyOptions o;
     o.range = {j.value("start", o.range.start), j.value("end", o.range.end), j.value("step", o.range.step)};
@@ -236,26 +273,7 @@ EMSCRIPTEN_KEEPALIVE const char* tervalin_study(const char* request) {
       emscripten_run_script(
           ("postMessage({progress: [" + std::to_string(done) + "," + std::to_string(total) + "]})").c_str());
     };
-    const auto rows = runStudy(inputsFromJson(j.at("inputs")), *barTable(), o, control);
-    json out = json::array();
-    for (const StudyRow& r : rows) {
-      json T = json::array(), outer = json::array(), inner = json::array();
-      for (int k = 1; k <= r.NSTORY; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        T.push_back(r.T[i]);
-        outer.push_back(barText(r.outer[i]));
-        inner.push_back(barText(r.inner[i]));
-      }
-      out.push_back({{"T", T},
-                     {"outer", outer},
-                     {"inner", inner},
-                     {"concrete", r.concrete},
-                     {"steel", r.steel},
-                     {"cost", r.cost},
-                     {"passes", r.passes},
-                     {"fails", r.fails}});
-    }
-    return json{{"ok", true}, {"rows", out}};
+    return studyAnswer(runStudy(inputsFromJson(j.at("inputs")), *barTable(), o, control));
   });
 }
 
