@@ -213,15 +213,13 @@ void TForm400::requireMembers() {
 
 namespace {
 
-// v.assign(n, T{}) for records whose value-initialised state is all zero bits: a memset of each
-// instead of a copy of the zero record into it (a member record is 600 bytes, and a string
-// instruction for each starts slowly). Record by record, as one memset of a few kilobytes turns
-// to such an instruction too.
+// v.assign(n, T{}) for records whose value-initialised state is all zero bits: one memset
+// instead of a copy of the zero record into each (a member record is 600 bytes, and a string
+// instruction for each starts slowly). Not one a record either: each would start its own.
 template <class T> void zeroRecords(std::vector<T>& v, std::size_t n) {
   static_assert(std::is_trivially_copyable_v<T>);
   v.resize(n);
-  for (T& record : v)
-    std::memset(static_cast<void*>(&record), 0, sizeof(T));
+  std::memset(static_cast<void*>(v.data()), 0, n * sizeof(T));
 }
 
 } // namespace
