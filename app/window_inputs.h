@@ -6,50 +6,56 @@
 // The input controls as the window holds them: drop-down item indices and edit texts, with the
 // window's defaults. The window, the project file and the command line all fill this one struct.
 struct WindowInputs {
+private:
+  // A default's text: its length is the literal's, with no strlen at each construction (a batch
+  // constructs one for every wall).
+  template <std::size_t N> static std::string text(const char (&s)[N]) { return std::string(s, N - 1); }
+
+public:
   int ComboBox9 = 0;  // wall type: 出地面 / 全理式
   int ComboBox1 = 3;  // storeys - 1
   int ComboBox4 = 0;  // bars: 自动 / 手动
   int ComboBox10 = 1; // base: 铰接 / 刚接
 
   // bars, outer face, storeys 1..4
-  std::string Edit27 = "d12@200", Edit28 = "d12@200", Edit16 = "d12@200", Edit17 = "d12@200";
+  std::string Edit27 = text("d12@200"), Edit28 = text("d12@200"), Edit16 = text("d12@200"), Edit17 = text("d12@200");
   // bars, inner face, storeys 1..4
-  std::string Edit26 = "d12@200", Edit25 = "d12@200", Edit24 = "d12@200", Edit18 = "d12@200";
+  std::string Edit26 = text("d12@200"), Edit25 = text("d12@200"), Edit24 = text("d12@200"), Edit18 = text("d12@200");
   // storey heights (mm)
-  std::string Edit5 = "4000", Edit7 = "4000", Edit11 = "4000", Edit13 = "4000";
+  std::string Edit5 = text("4000"), Edit7 = text("4000"), Edit11 = text("4000"), Edit13 = text("4000");
   // floor at the storey top: 铰接 / 刚接 / 自由
   int ComboBox5 = 0, ComboBox6 = 0, ComboBox7 = 0, ComboBox8 = 0;
   // wall thickness (mm)
-  std::string Edit6 = "400", Edit10 = "400", Edit12 = "400", Edit14 = "400";
+  std::string Edit6 = text("400"), Edit10 = text("400"), Edit12 = text("400"), Edit14 = text("400");
   // steel amplification, outer / inner face
-  std::string Edit19 = "1.0", Edit20 = "1.0", Edit21 = "1.0", Edit22 = "1.0";
-  std::string Edit38 = "1.0", Edit39 = "1.0", Edit40 = "1.0", Edit41 = "1.0";
+  std::string Edit19 = text("1.0"), Edit20 = text("1.0"), Edit21 = text("1.0"), Edit22 = text("1.0");
+  std::string Edit38 = text("1.0"), Edit39 = text("1.0"), Edit40 = text("1.0"), Edit41 = text("1.0");
 
-  std::string Edit8 = "500";        // z1 (mm)
-  std::string Edit9 = "8000";       // z2 (mm)
-  std::string Edit1 = "18";         // γ
-  std::string Edit2 = "10";         // γw
-  std::string Edit3 = "11";         // γ1
-  std::string Edit4 = "8";          // PL
-  std::string Edit35 = "0";         // PD
-  std::string Edit29 = "0.30";      // Ka
-  std::string ComboBox2 = "C40";    // concrete grade (displayed text)
-  std::string ComboBox3 = "HRB400"; // bar grade (displayed text)
-  std::string Edit23 = "25";        // as'
-  std::string Edit32 = "0.3";       // crack width limit
-  std::string Edit33 = "0.20";      // pmin %
-  std::string Edit15 = "15";        // cover
-  std::string Edit30 = "1.35";      // γG
-  std::string Edit31 = "1.4";       // γQ
+  std::string Edit8 = text("500");        // z1 (mm)
+  std::string Edit9 = text("8000");       // z2 (mm)
+  std::string Edit1 = text("18");         // γ
+  std::string Edit2 = text("10");         // γw
+  std::string Edit3 = text("11");         // γ1
+  std::string Edit4 = text("8");          // PL
+  std::string Edit35 = text("0");         // PD
+  std::string Edit29 = text("0.30");      // Ka
+  std::string ComboBox2 = text("C40");    // concrete grade (displayed text)
+  std::string ComboBox3 = text("HRB400"); // bar grade (displayed text)
+  std::string Edit23 = text("25");        // as'
+  std::string Edit32 = text("0.3");       // crack width limit
+  std::string Edit33 = text("0.20");      // pmin %
+  std::string Edit15 = text("15");        // cover
+  std::string Edit30 = text("1.35");      // γG
+  std::string Edit31 = text("1.4");       // γQ
 
   // Current-code check, edits of its dialog: ψq of the surcharge, γG and γQ of GB 55001-2021.
-  std::string EditPsiQ = "0.5", EditGammaGCode = "1.3", EditGammaQCode = "1.5";
+  std::string EditPsiQ = text("0.5"), EditGammaGCode = text("1.3"), EditGammaQCode = text("1.5");
   // K0 of soil and surcharges; design water table below the ground (mm, empty: z2); γ0.
-  std::string EditK0Code = "0.5", EditWaterCode, EditGamma0Code = "1.0";
+  std::string EditK0Code = text("0.5"), EditWaterCode, EditGamma0Code = text("1.0");
   // Covers (mm) of the soil face and the inner face (empty: GB 50010 8.2.1's minimum), the
   // horizontal bars of each face, crack limits (mm) of the soil face and the inner face.
-  std::string EditCoverOutCode = "50", EditCoverInCode, EditHBarsCode = "d12@150";
-  std::string EditWlimOutCode = "0.20", EditWlimInCode = "0.30";
+  std::string EditCoverOutCode = text("50"), EditCoverInCode, EditHBarsCode = text("d12@150");
+  std::string EditWlimOutCode = text("0.20"), EditWlimInCode = text("0.30");
   bool CheckTallCode = false; // 高层建筑: distribution steel of JGJ 3-2010 12.2.5
 
   // Title block of the calculation sheet, edits of its dialog: 工程名称, 构件编号, 设计, 校对, 审核, 日期.

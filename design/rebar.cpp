@@ -1,6 +1,7 @@
 #include "design/rebar.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -191,7 +192,9 @@ void getsteelbar(const BarTableLines& REBAR_LIST, int a, tsb& sb) {
   pickBars(REBAR_LIST.lines(), REBAR_LIST.shared(), a, sb);
 }
 
-std::int32_t rebarArea(std::int32_t dim, std::int32_t spacing) {
+namespace {
+
+std::int32_t computeRebarArea(std::int32_t dim, std::int32_t spacing) {
   if (spacing <= 0) throw CalcError("钢筋间距 " + std::to_string(spacing) + " mm 必须大于零");
   const long long dd = static_cast<long long>(dim) * dim;
   // Extended precision decides the exact and near halves: d25@250 -> 1963, d28@160 -> 3846.
@@ -200,6 +203,31 @@ std::int32_t rebarArea(std::int32_t dim, std::int32_t spacing) {
     throw CalcError("钢筋面积超出范围（d" + std::to_string(dim) + "@" + std::to_string(spacing) + "）");
   }
   return static_cast<std::int32_t>(roundHalfEven(area));
+}
+
+// The areas of the last bars worked out on this thread: a wall's eight texts and a batch's walls
+// name the same few bars again and again, and the extended arithmetic takes two divisions and a
+// change of rounding mode. Plain data: nothing to destroy at thread exit.
+struct AreaMemo {
+  static constexpr std::size_t kSize = 8;
+  std::array<std::int32_t, kSize> dim{}, spacing{}, area{};
+  std::size_t used = 0, next = 0;
+};
+thread_local AreaMemo areaMemo;
+
+} // namespace
+
+std::int32_t rebarArea(std::int32_t dim, std::int32_t spacing) {
+  AreaMemo& memo = areaMemo;
+  for (std::size_t i = 0; i < memo.used; ++i)
+    if (memo.dim[i] == dim && memo.spacing[i] == spacing) return memo.area[i];
+  const std::int32_t area = computeRebarArea(dim, spacing);
+  memo.dim[memo.next] = dim;
+  memo.spacing[memo.next] = spacing;
+  memo.area[memo.next] = area;
+  memo.next = (memo.next + 1) % AreaMemo::kSize;
+  memo.used = std::min(memo.used + 1, AreaMemo::kSize);
+  return area;
 }
 
 void TEXT_REBAR(const std::string& S, tsb& SB) {
