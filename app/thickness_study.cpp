@@ -170,20 +170,27 @@ std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std
     }
   }
 
-  std::vector<StudyRow> out(cands.size());
+  // This run's candidates: all of them, or those of its part.
+  const std::size_t parts = std::max<std::size_t>(control.parts, 1);
+  std::vector<std::size_t> mine;
+  mine.reserve(cands.size() / parts + 1);
+  for (std::size_t c = control.part % parts; c < cands.size(); c += parts)
+    mine.push_back(c);
+  std::vector<StudyRow> out(mine.size());
   std::atomic<std::size_t> next{0}, done{0};
   std::mutex errorMutex;
   std::exception_ptr error;
   auto worker = [&] {
     TForm400 solver{Exchange()};
     DesignModel model;
-    for (std::size_t i = next++; i < cands.size(); i = next++) {
+    for (std::size_t i = next++; i < mine.size(); i = next++) {
       if (control.cancel != nullptr && control.cancel->load()) return;
       StudyRow& row = out[i];
       row.NSTORY = probe.NSTORY;
-      row.T = cands[i];
+      row.candidate = mine[i];
+      row.T = cands[mine[i]];
       try {
-        const BarChoice choice = trials.choose(cands[i], model, rows, solver);
+        const BarChoice choice = trials.choose(row.T, model, rows, solver);
         for (int k = 1; k <= row.NSTORY; ++k) {
           const auto s = static_cast<std::size_t>(k);
           const TSTORY& st = model.STORY[s];
@@ -206,10 +213,10 @@ std::vector<StudyRow> runStudy(const WindowInputs& inputs, const std::vector<std
         return;
       }
       const std::size_t n = ++done;
-      if (control.progress) control.progress(n, cands.size());
+      if (control.progress) control.progress(n, mine.size());
     }
   };
-  const unsigned threads = std::max(1u, std::min<unsigned>(control.threads, static_cast<unsigned>(cands.size())));
+  const unsigned threads = std::max(1u, std::min<unsigned>(control.threads, static_cast<unsigned>(mine.size())));
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t)
     pool.emplace_back(worker);

@@ -55,7 +55,8 @@ struct StudyRow {
   double steel = 0;    // kg per metre of wall: vertical bars of both faces
   double cost = 0;     // 元 per metre of wall
   bool passes = false;
-  std::string fails; // the first check that fails, "" when every check passes
+  std::string fails;         // the first check that fails, "" when every check passes
+  std::size_t candidate = 0; // its place among all the study's candidates (thinnest first)
   bool uniform() const;
 };
 
@@ -63,6 +64,9 @@ struct StudyControl {
   unsigned threads = 1;
   std::function<void(std::size_t done, std::size_t total)> progress; // called from the workers
   const std::atomic<bool>* cancel = nullptr;
+  // This run's share of the candidates: those whose place modulo `parts` is `part`. The rows of
+  // all the parts, put in the order of (passing first, cost, candidate), are those of one run.
+  std::size_t part = 0, parts = 1;
 };
 
 // Runs every candidate on copies of `inputs` (which stay untouched), in memory. Rows come back

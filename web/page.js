@@ -300,8 +300,11 @@
   }
 
 
-  // ---- 墙厚比选, in a worker of its own: the page stays live, 取消 ends the worker -----------
-  const study = {worker: null, rows: [], storeys: 0, sort: null, chosen: -1, shown: 300};
+  // ---- 墙厚比选, in workers of its own: the page stays live, 取消 ends them ------------------
+  // Each worker runs a share of the candidates (every parts-th); the rows of all the shares, put
+  // in the core's order of one study (passing first, cheapest first, then by candidate), are the
+  // study's.
+  const study = {workers: [], rows: [], storeys: 0, sort: null, chosen: -1, shown: 300};
   const workerSource = `self.onmessage = (e) => createTervalin().then((m) => {
     const text = JSON.stringify(e.data), size = m.lengthBytesUTF8(text) + 1, at = m._malloc(size);
     m.stringToUTF8(text, at, size);
@@ -319,8 +322,8 @@
     $('studyCancel').disabled = !running;
   }
   function stopStudy() {
-    study.worker?.terminate();
-    study.worker = null;
+    for (const worker of study.workers) worker.terminate();
+    study.workers = [];
     studyRunning(false);
   }
   // The table's columns: thickness, outer and inner bars of every storey, then the totals.
@@ -395,32 +398,42 @@
     studyMessage('正在计算…');
     studyRunning(true);
     const started = performance.now();
-    const worker = new Worker(
-        URL.createObjectURL(new Blob([$('module').textContent, '\n', workerSource], {type: 'text/javascript'})));
-    study.worker = worker;
-    worker.onmessage = (e) => {
-      if (e.data.progress) {
-        const [done, total] = e.data.progress;
-        $('studyProgress').max = total;
-        $('studyProgress').value = done;
-        studyMessage(`正在计算 ${total} 个方案…`);
-        return;
-      }
-      stopStudy();
-      tervalin.lastStudyMs = performance.now() - started;
-      const r = JSON.parse(e.data.done);
-      if (!r.ok) {
-        studyMessage(r.error.message, true);
-        return;
-      }
-      study.rows = r.rows;
-      const passing = r.rows.filter((x) => x.passes).length;
-      studyMessage(
-          `共 ${r.rows.length} 个方案，${passing} 个满足全部验算；按造价排序，满足的在前。` +
-          (r.rows.length > study.shown ? `（列出前 ${study.shown} 个）` : ''));
-      showStudyRows();
-    };
-    worker.postMessage(request);
+    const source = URL.createObjectURL(new Blob([$('module').textContent, '\n', workerSource], {type: 'text/javascript'}));
+    const parts = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, 8));
+    const done = new Array(parts).fill(0), totals = new Array(parts).fill(0), answers = [];
+    const sum = (a) => a.reduce((x, y) => x + y, 0);
+    for (let part = 0; part < parts; ++part) {
+      const worker = new Worker(source);
+      study.workers.push(worker);
+      worker.onmessage = (e) => {
+        if (e.data.progress) {
+          [done[part], totals[part]] = e.data.progress;
+          $('studyProgress').max = sum(totals);
+          $('studyProgress').value = sum(done);
+          if (totals.every((t) => t > 0)) studyMessage(`正在计算 ${sum(totals)} 个方案…`);
+          return;
+        }
+        const r = JSON.parse(e.data.done);
+        if (!r.ok) {
+          stopStudy();
+          studyMessage(r.error.message, true);
+          return;
+        }
+        answers.push(r.rows);
+        if (answers.length < parts) return;
+        stopStudy();
+        tervalin.lastStudyMs = performance.now() - started;
+        const rows = answers.flat();
+        rows.sort((a, b) => (a.passes !== b.passes ? (a.passes ? -1 : 1) : a.cost - b.cost || a.candidate - b.candidate));
+        study.rows = rows;
+        const passing = rows.filter((x) => x.passes).length;
+        studyMessage(
+            `共 ${rows.length} 个方案，${passing} 个满足全部验算；按造价排序，满足的在前。` +
+            (rows.length > study.shown ? `（列出前 ${study.shown} 个）` : ''));
+        showStudyRows();
+      };
+      worker.postMessage({...request, part, parts});
+    }
   }
   function cancelStudy() {
     stopStudy();
@@ -601,7 +614,7 @@
     $('studyCancel').addEventListener('click', cancelStudy);
     $('studyAdopt').addEventListener('click', adoptStudyRow);
     $('studyForm').addEventListener('submit', (e) => e.submitter?.id === 'studyClose' || e.preventDefault());
-    $('studyDialog').addEventListener('close', () => study.worker && cancelStudy());
+    $('studyDialog').addEventListener('close', () => study.workers.length > 0 && cancelStudy());
     for (const b of document.querySelectorAll('[data-svg]')) {
       b.addEventListener(
           'click',

@@ -3,6 +3,7 @@
 // fills its fields by id; project files and results are the core's own texts, untouched.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -156,7 +157,8 @@ std::string studyAnswer(const std::vector<StudyRow>& rows) {
     out += ",\"steel\":" + json(row.steel).dump();
     out += ",\"cost\":" + json(row.cost).dump();
     out += row.passes ? ",\"passes\":true" : ",\"passes\":false";
-    out += ",\"fails\":" + json(row.fails).dump() + '}';
+    out += ",\"fails\":" + json(row.fails).dump();
+    out += ",\"candidate\":" + std::to_string(row.candidate) + '}';
   }
   out += "]}";
   return out;
@@ -252,9 +254,11 @@ EMSCRIPTEN_KEEPALIVE const char* tervalin_design(const char* request) {
   });
 }
 
-// {"inputs", "start", "end", "step", "perStorey", "mode", "priceConcrete", "priceSteel"} → 墙厚比选:
-// {"ok", "rows": [{"T", "outer", "inner", "concrete", "steel", "cost", "passes", "fails"}]}, passing
-// first, cheapest first. Runs in the page's worker, which it tells how far it got.
+// {"inputs", "start", "end", "step", "perStorey", "mode", "priceConcrete", "priceSteel", "part",
+// "parts"} → 墙厚比选 of the candidates whose place modulo parts is part (all without them):
+// {"ok", "rows": [{"T", "outer", "inner", "concrete", "steel", "cost", "passes", "fails",
+// "candidate"}]}, passing first, cheapest first. Runs in a worker of the page, which it tells how
+// far it got.
 EMSCRIPTEN_KEEPALIVE const char* tervalin_study(const char* request) {
   return respondText(request, [](const std::string& t) {
     const json j = json::parse(t);
@@ -265,6 +269,9 @@ EMSCRIPTEN_KEEPALIVE const char* tervalin_study(const char* request) {
     o.priceConcrete = j.value("priceConcrete", o.priceConcrete);
     o.priceSteel = j.value("priceSteel", o.priceSteel);
     StudyControl control;
+    // The page runs a study in several workers, each a share of the candidates.
+    control.parts = std::max<std::size_t>(j.value("parts", std::size_t{1}), 1);
+    control.part = std::min(j.value("part", std::size_t{0}), control.parts - 1);
     std::size_t told = 0;
     control.progress = [&told](std::size_t done, std::size_t total) {
       // About a hundred steps: each is a message to the page.

@@ -229,7 +229,7 @@ try {
     return JSON.stringify(undone) === JSON.stringify(before) ? undefined : `after undo ${undone}, before ${before}`;
   });
 
-  await check('墙厚比选 in its worker: the rows of the native explore, in its order; a long study cancelled', async () => {
+  await check('墙厚比选 in its workers: the rows of the native explore, in its order; a long study cancelled', async () => {
     await page.evaluate(() => tervalin.open(JSON.stringify({ format: 'tervalin-wall', version: 1 }), ''));
     await page.click('#study');
     const set = (end, step, perStorey) => page.evaluate((e, a, b) => {
