@@ -229,7 +229,7 @@ try {
     return JSON.stringify(undone) === JSON.stringify(before) ? undefined : `after undo ${undone}, before ${before}`;
   });
 
-  await check('墙厚比选 in its workers: the rows of the native explore, in its order; a long study cancelled', async () => {
+  await check('墙厚比选 in its workers: a bad range named, the rows of the native explore in its order, a long study cancelled', async () => {
     await page.evaluate(() => tervalin.open(JSON.stringify({ format: 'tervalin-wall', version: 1 }), ''));
     await page.click('#study');
     const set = (end, step, perStorey) => page.evaluate((e, a, b) => {
@@ -238,6 +238,14 @@ try {
       document.getElementById('StudyStep').value = String(a);
       document.getElementById('StudyPerStorey').checked = b;
     }, end, step, perStorey);
+    // A range the core refuses: its message, from the first worker to answer, and the others ended.
+    await set(200, 50, false);
+    await page.evaluate(() => { document.getElementById('StudyStart').value = '300'; });
+    await page.click('#studyStart');
+    await page.waitForFunction(() => document.getElementById('studyCancel').disabled);
+    const refused = await page.evaluate(() => [document.getElementById('studyMessage').textContent,
+      document.getElementById('studyMessage').className, document.getElementById('studyStart').disabled]);
+    if (refused.join(' ') !== '墙厚范围的起点 300 mm 大于终点 200 mm error false') return `bad range: ${refused}`;
     await set(400, 50, true);
     await page.click('#studyStart');
     await page.waitForFunction(() => document.getElementById('studyCancel').disabled);
