@@ -47,6 +47,12 @@ inline BinaryParts binaryParts(double v) {
   return {fraction | (std::uint64_t{1} << 52), biased - 1075};
 }
 
+// 10^0 .. 10^22: every one a double exactly (5^22 < 2^53), so a product or quotient by one is a
+// single correctly rounded operation.
+inline constexpr std::array<double, 23> kExactTens = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // round(|v| × 10^p) on the exact value of v, exact halves as asked; none when |p| > 19 or the
 // numbers would not fit.
 inline std::optional<std::uint64_t> scaledWhole(double v, int p, Halves halves) {
@@ -58,9 +64,7 @@ inline std::optional<std::uint64_t> scaledWhole(double v, int p, Halves halves) 
     // One rounded product y = |v|·10^p. Below 2^52 the half n + 1/2 between two wholes is a double,
     // and rounding is monotonic: the exact product lies on the side of that half where y lies,
     // unless y is the half itself, which is left to the exact way.
-    static constexpr double kPow10[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-    const double y = std::fabs(v) * kPow10[p];
+    const double y = std::fabs(v) * kExactTens[static_cast<std::size_t>(p)];
     if (y < 0x1p52) {
       const double whole = std::floor(y);
       const double fraction = y - whole;
@@ -115,7 +119,7 @@ inline std::optional<std::uint64_t> scaledWhole(double v, int p, Halves halves) 
 // `whole` with a point before its last `places` digits, zeros in front where it has no more
 // ("1234", 2 → "12.34"; "5", 2 → "0.05"; places 0: no point), into `out`, which has room for
 // 21 + places characters. Returns the end.
-inline char* putPointed(char* out, std::uint64_t whole, int places, char point = '.') {
+inline char* putPointed(char* out, std::uint64_t whole, int places) {
   char digits[24];
   const char* last = std::to_chars(digits, digits + sizeof digits, whole).ptr;
   const auto count = static_cast<int>(last - digits);
@@ -125,7 +129,7 @@ inline char* putPointed(char* out, std::uint64_t whole, int places, char point =
     *out++ = '0';
   }
   if (places > 0) {
-    *out++ = point;
+    *out++ = '.';
     for (int z = count; z < places; ++z)
       *out++ = '0';
     out = std::copy(last - std::min(count, places), last, out);

@@ -366,8 +366,6 @@ std::from_chars_result floatFromChars(const char* first, const char* last, doubl
     // The common texts ("4000", "0.30"): up to 15 digits and a point, no exponent. The digits as
     // one integer D < 10^15 and the power of ten of the decimals are both exact doubles, so one
     // correctly rounded division gives the value.
-    static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* q = p;
     std::uint64_t D = 0;
     int digits = 0, decimals = 0;
@@ -384,7 +382,7 @@ std::from_chars_result floatFromChars(const char* first, const char* last, doubl
       }
     }
     if (digits > 0 && digits <= 15 && (q == last || (*q != 'e' && *q != 'E'))) {
-      const double d = static_cast<double>(D) / kPow10[decimals];
+      const double d = static_cast<double>(D) / kExactTens[static_cast<std::size_t>(decimals)];
       v = negative ? -d : d;
       return {q, std::errc()};
     }
@@ -439,13 +437,11 @@ std::from_chars_result floatFromChars(const char* first, const char* last, doubl
 #if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD == 0
   // D and 10^|E| both exact doubles: one correctly rounded operation.
   if (n <= 15 && E >= -22 && E <= 22) {
-    static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     std::uint64_t D = 0;
     for (std::size_t i = lead; i < stop; ++i)
       D = D * 10 + static_cast<std::uint64_t>(digitAt(i) - '0');
     double d = static_cast<double>(D);
-    d = E < 0 ? d / kPow10[-E] : d * kPow10[E];
+    d = E < 0 ? d / kExactTens[static_cast<std::size_t>(-E)] : d * kExactTens[static_cast<std::size_t>(E)];
     v = negative ? -d : d;
     return {end, std::errc()};
   }

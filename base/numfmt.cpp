@@ -75,11 +75,9 @@ std::optional<std::uint64_t> scaledHalfUp(double v, int p) {
 // lies within half a unit in the last place of the result, so the result's fraction settles the
 // rounding unless it is that close to a half. None then, and outside the exact powers of ten.
 std::optional<std::uint64_t> scaledHalfUpInDouble(double v, int p) {
-  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (p > 22 || p < -22) return std::nullopt;
   const double a = std::fabs(v);
-  const double y = p >= 0 ? a * kTens[p] : a / kTens[-p];
+  const double y = p >= 0 ? a * kExactTens[p] : a / kExactTens[-p];
   if (!(y < 0x1p50)) return std::nullopt;
   const auto whole = static_cast<std::uint64_t>(y);
   const double fraction = y - static_cast<double>(whole); // exact, as is fraction - 0.5
@@ -215,8 +213,6 @@ namespace {
 // compares with them as the exact value does, unless it lands on a half, which is left to the
 // exact way (none). The text reads back by one correctly rounded operation on the same number.
 std::optional<double> roundEInDouble(double v, int significant) {
-  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (significant < 1 || significant > 15) return std::nullopt;
   const double a = std::fabs(v);
   const auto biased = static_cast<int>((doubleBits(a) >> 52) & 0x7ff);
@@ -224,9 +220,9 @@ std::optional<double> roundEInDouble(double v, int significant) {
   // 2^b <= a < 2^(b+1): the decimal exponent of a is k or k + 1 (floor(b log10 2) = (b · 78913) >> 18).
   const int k = ((biased - 1023) * 78913) >> 18;
   int p = significant - 1 - k;
-  auto scaled = [&](int q) { return q >= 0 ? a * kTens[q] : a / kTens[-q]; };
+  auto scaled = [&](int q) { return q >= 0 ? a * kExactTens[q] : a / kExactTens[-q]; };
   if (p - 1 < -22 || p > 22) return std::nullopt;
-  const double high = kTens[significant];
+  const double high = kExactTens[significant];
   double y = scaled(p);
   if (y >= high) y = scaled(--p);
   const double whole = std::floor(y);
@@ -234,10 +230,10 @@ std::optional<double> roundEInDouble(double v, int significant) {
   if (fraction == 0.5) return std::nullopt;
   double w = fraction > 0.5 ? whole + 1 : whole;
   if (w == high) { // 9.9999|5 → 10.000: one digit more in front
-    w = kTens[significant - 1];
+    w = kExactTens[significant - 1];
     if (--p < -22) return std::nullopt;
   }
-  const double x = p >= 0 ? w / kTens[p] : w * kTens[-p];
+  const double x = p >= 0 ? w / kExactTens[p] : w * kExactTens[-p];
   return std::signbit(v) ? -x : x;
 }
 
@@ -249,12 +245,10 @@ std::optional<double> roundEInDouble(double v, int significant) {
   // whole × 10^e with both factors exact doubles is one correctly rounded operation, as the
   // reader's conversion of the text is; other exponents are scaled in integers, and only what
   // those leave undecided goes through the text.
-  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const int e = d.exp10 - (significant - 1);
   if (d.whole < (std::uint64_t{1} << 53) && e >= -22 && e <= 22) {
     const auto w = static_cast<double>(d.whole);
-    const double x = e >= 0 ? w * kTens[e] : w / kTens[-e];
+    const double x = e >= 0 ? w * kExactTens[e] : w / kExactTens[-e];
     return d.neg ? -x : x;
   }
   if (const std::optional<double> x = scaledDecimalToDouble(d.whole, e)) return d.neg ? -*x : *x;

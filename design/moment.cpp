@@ -64,17 +64,6 @@ void subtractSegment(TSTORY& s, const std::optional<SegmentMoments>& known, doub
   }
 }
 
-// The sections j/10 of a storey as doubles, from the extended quotient.
-const std::array<double, 11>& sectionPoints() {
-  static const std::array<double, 11> x = [] {
-    std::array<double, 11> v{};
-    for (int j = 0; j <= 10; ++j)
-      v[static_cast<std::size_t>(j)] = static_cast<double>(Ext(j) / 10);
-    return v;
-  }();
-  return x;
-}
-
 // j/10 for the sections j = 0..10, in extended precision.
 const std::array<Ext, 11>& tenths() {
   static const std::array<Ext, 11> t = [] {
@@ -84,6 +73,17 @@ const std::array<Ext, 11>& tenths() {
     return v;
   }();
   return t;
+}
+
+// The same sections as doubles, as the moments along a segment take them.
+const std::array<double, 11>& sectionPoints() {
+  static const std::array<double, 11> x = [] {
+    std::array<double, 11> v{};
+    for (std::size_t j = 0; j < v.size(); ++j)
+      v[j] = static_cast<double>(tenths()[j]);
+    return v;
+  }();
+  return x;
 }
 
 } // namespace

@@ -19,31 +19,30 @@ namespace {
 
 constexpr const char* kTableName = "rebar_data.dat";
 
+// One to nine plain digits, read as they stand; a sign, anything else or more digits are left to
+// readInt, which says what is wrong.
+bool plainDigits(std::string_view t, std::int32_t& v) {
+  if (t.empty() || t.size() > 9) return false;
+  std::int32_t r = 0;
+  for (const char c : t) {
+    if (c < '0' || c > '9') return false;
+    r = r * 10 + (c - '0');
+  }
+  v = r;
+  return true;
+}
+
 // One data row, columns 1–8, 9–16, 17–24, each trimmed of characters with code <= 32.
 tsb parseRow(const std::string& line, int fileLine, const std::string& tableName = kTableName) {
   auto column = [&](std::size_t start, const char* name) {
     std::string_view f = start < line.size() ? std::string_view(line).substr(start, 8) : std::string_view();
-    // Blanks, up to eight digits, blanks: read as they stand. A sign or anything else goes the
-    // general way below.
-    {
-      std::size_t k = 0;
-      while (k < f.size() && static_cast<unsigned char>(f[k]) <= 32)
-        ++k;
-      const std::size_t first = k;
-      std::int32_t v = 0;
-      while (k < f.size() && f[k] >= '0' && f[k] <= '9')
-        v = v * 10 + (f[k++] - '0');
-      const std::size_t digits = k - first;
-      while (k < f.size() && static_cast<unsigned char>(f[k]) <= 32)
-        ++k;
-      if (digits > 0 && k == f.size()) return v;
-    }
     while (!f.empty() && static_cast<unsigned char>(f.front()) <= 32)
       f.remove_prefix(1);
     while (!f.empty() && static_cast<unsigned char>(f.back()) <= 32)
       f.remove_suffix(1);
     // Every lookup reads every row: the message is built only for a column that fails.
     std::int32_t v = 0;
+    if (plainDigits(f, v)) return v;
     const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
     if (!f.empty() && ec == std::errc() && end == f.data() + f.size()) return v;
     try {
@@ -240,23 +239,12 @@ void TEXT_REBAR(const std::string& S, tsb& SB) {
   while (first < at && (static_cast<unsigned char>(S[first]) & 0xC0) == 0x80)
     ++first;
   const std::size_t dimStart = std::min(first, at);
-  // Up to nine plain digits are read as they stand; a sign, anything else or more digits go
-  // through readInt, which says what is wrong.
-  auto plain = [](std::string_view t, std::int32_t& v) {
-    if (t.empty() || t.size() > 9) return false;
-    std::int32_t r = 0;
-    for (const char c : t) {
-      if (c < '0' || c > '9') return false;
-      r = r * 10 + (c - '0');
-    }
-    v = r;
-    return true;
-  };
   const std::string_view dimText = std::string_view(S).substr(dimStart, at - dimStart);
   const std::string_view spacingText = std::string_view(S).substr(at + 1);
   std::int32_t dim = 0, spacing = 0;
-  if (!plain(dimText, dim)) dim = readInt(dimText, FieldPlace([&] { return quoted() + " 的直径"; }));
-  if (!plain(spacingText, spacing)) spacing = readInt(spacingText, FieldPlace([&] { return quoted() + " 的间距"; }));
+  if (!plainDigits(dimText, dim)) dim = readInt(dimText, FieldPlace([&] { return quoted() + " 的直径"; }));
+  if (!plainDigits(spacingText, spacing))
+    spacing = readInt(spacingText, FieldPlace([&] { return quoted() + " 的间距"; }));
   if (dim == 0 && spacing == 0) {
     SB = tsb{}; // the face was never designed: no bars
     return;
