@@ -274,7 +274,8 @@ int calc(const std::vector<std::string>& args) {
   // Many files under --summary or --xlsx print no report, so none is written.
   options.report = files.size() <= 1 || !(summary || xlsx);
   auto prepare = [&](std::size_t i, BatchJob& job) {
-    if (!files.empty()) job.file = files[i];
+    // Each file is prepared once: its path moves into its job.
+    if (!files.empty()) job.file = std::move(files[i]);
     job.wall = wall;
     job.overrides = checkInputs;
     job.tallOverride = tall;
@@ -443,8 +444,14 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-  // Report numbers follow the user's number settings, as in the window.
-  std::setlocale(LC_ALL, "");
+  // Report numbers follow the user's number settings, as in the window; system messages (a file
+  // error's reason) come in the user's language and character set. No other category is used; loading
+  // them all would double the cost of the locale in a process's start.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_NUMERIC, "");
+#ifdef LC_MESSAGES
+  std::setlocale(LC_MESSAGES, "");
+#endif
   platform::useUtf8Console();
   return closeStreams(run(argc, argv));
 }
