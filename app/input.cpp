@@ -106,6 +106,11 @@ NumberText parseEditNumber(const std::string& text, double& v) {
   // when the reader takes all of it, which is what the rebuilt text below would give.
   if (!text.empty() && (isDigit(text[0]) || text[0] == '-' || text[0] == '.')) {
     const char* end = text.data() + text.size();
+    const bool minus = text[0] == '-';
+    if (double d = 0; plainDecimalFromChars(text.data() + minus, end, d) == end) {
+      v = minus ? -d : d;
+      return NumberText::Read;
+    }
     const auto [ptr, ec] = floatFromChars(text.data(), end, v);
     if (ec == std::errc() && ptr == end && std::isfinite(v)) return NumberText::Read;
   }

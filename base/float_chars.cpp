@@ -361,33 +361,10 @@ std::from_chars_result floatFromChars(const char* first, const char* last, doubl
     return {p, std::errc()};
   }
 
-#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD == 0
-  {
-    // The common texts ("4000", "0.30"): up to 15 digits and a point, no exponent. The digits as
-    // one integer D < 10^15 and the power of ten of the decimals are both exact doubles, so one
-    // correctly rounded division gives the value.
-    const char* q = p;
-    std::uint64_t D = 0;
-    int digits = 0, decimals = 0;
-    bool point = false;
-    for (; q != last; ++q) {
-      if (isDigit(*q)) {
-        D = D * 10 + static_cast<std::uint64_t>(*q - '0');
-        ++digits;
-        decimals += point ? 1 : 0;
-      } else if (*q == '.' && !point) {
-        point = true;
-      } else {
-        break;
-      }
-    }
-    if (digits > 0 && digits <= 15 && (q == last || (*q != 'e' && *q != 'E'))) {
-      const double d = static_cast<double>(D) / kExactTens[static_cast<std::size_t>(decimals)];
-      v = negative ? -d : d;
-      return {q, std::errc()};
-    }
+  if (double d = 0; const char* q = plainDecimalFromChars(p, last, d)) {
+    v = negative ? -d : d;
+    return {q, std::errc()};
   }
-#endif
 
   const char* intBegin = p;
   while (p != last && isDigit(*p))
