@@ -43,6 +43,12 @@ std::filesystem::path createTempDir(std::string_view prefix);
 // The program's arguments (without the program's name) as UTF-8, whatever the system's code page.
 std::vector<std::string> argumentsUtf8(int argc, char** argv);
 
+// This process becomes `program`, run with `args` (its name not among them) on the same
+// streams, environment and directory: returns only when that cannot be done, with the system's
+// error number. A system where a process cannot become another (Windows, WebAssembly) returns
+// ENOSYS.
+int runInstead(const std::filesystem::path& program, const std::vector<std::string>& args);
+
 // Standard output and error carry UTF-8 bytes as written: no line-end translation, and a console
 // shows them as UTF-8.
 void useUtf8Console();

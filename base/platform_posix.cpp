@@ -160,6 +160,25 @@ fs::path createTempDir(std::string_view prefix) {
   return fs::path(tmpl);
 }
 
+int runInstead(const fs::path& program, const std::vector<std::string>& args) {
+#ifdef __EMSCRIPTEN__
+  (void)program, (void)args;
+  return ENOSYS;
+#else
+  std::vector<char*> argv;
+  std::string name = program.string();
+  argv.push_back(name.data());
+  std::vector<std::string> copies = args;
+  for (std::string& a : copies)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // What this process has buffered would be lost with it.
+  std::fflush(nullptr);
+  ::execv(name.c_str(), argv.data());
+  return errno;
+#endif
+}
+
 std::vector<std::string> argumentsUtf8(int argc, char** argv) {
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cwchar>
 #include <random>
 #include <thread>
@@ -195,6 +196,9 @@ fs::path createTempDir(std::string_view prefix) {
   }
   throw CalcError(failure("无法创建临时目录 " + pathToUtf8(base), err), ErrorKind::File);
 }
+
+// A Windows process cannot become another one: its console and its parent would see it end.
+int runInstead(const fs::path&, const std::vector<std::string>&) { return ENOSYS; }
 
 std::vector<std::string> argumentsUtf8(int, char**) {
   // The narrow argv is in the ANSI code page (GBK on a Chinese system) and loses what it cannot hold.

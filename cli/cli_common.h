@@ -21,6 +21,11 @@ int usage(const std::string& why);
 // The bar table given by --bars, else the one found beside the program (empty when none).
 std::vector<std::string> barTable(const std::optional<std::filesystem::path>& given);
 
+// A run that asks for a file this build leaves to the complete command line beside it (see
+// completeCommandLine) goes on there, with the same arguments and streams. Returns when there is
+// none, for the caller's usage error; throws CalcError when it is there but cannot be started.
+void continueInCompleteCommandLine();
+
 // 配筋设计 and 墙厚比选 on the command line.
 int designCommand(const std::vector<std::string>& args);
 int exploreCommand(const std::vector<std::string>& args);

@@ -1,6 +1,7 @@
 #include "cli/exports.h"
 
 #include "base/calc_error.h"
+#include "base/platform.h"
 #include "report/diagrams.h"
 #include "report/svg_canvas.h"
 
@@ -85,3 +86,17 @@ void writeCanvasPng(const std::filesystem::path&, int, int, const std::function<
   throw CalcError("此版本未包含 Qt，无法导出 PNG");
 }
 #endif
+
+std::optional<std::filesystem::path> completeCommandLine() {
+#ifdef TERVALIN_COMPLETE_CLI
+  // Beside the running program, never on the search path: the program the user started decides.
+  const std::filesystem::path dir = platform::executableDir();
+  if (dir.empty()) return std::nullopt;
+  std::filesystem::path complete = dir / TERVALIN_COMPLETE_CLI;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(complete, ec)) return std::nullopt;
+  return complete;
+#else
+  return std::nullopt;
+#endif
+}

@@ -23,6 +23,12 @@ struct ExportRequest {
 // The Qt-free exports (SVG diagrams). Throws CalcError naming the file.
 void writeSvgExports(const ExportRequest& req, const CalcResult& calc);
 
+// The complete command line beside this one, when this one is built without the Qt drawing and
+// the Word, Excel and DXF writers: their libraries make a process's start ten times that of the
+// rest, which every run would pay. None in the complete build itself or where there is no such
+// file.
+std::optional<std::filesystem::path> completeCommandLine();
+
 // Whether this build draws the Qt exports (PNG diagrams, PDF sheet); the command line refuses them
 // as a usage error otherwise, before any calculation.
 bool qtExportsAvailable();

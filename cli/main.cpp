@@ -251,7 +251,10 @@ int calc(const std::vector<std::string>& args) {
   }
   if (exports.any() && files.size() > 1)
     return usage("--pdf, --docx, --dxf and the diagram files take one project file");
-  if ((exports.needsHandoff() || xlsx) && !handoffExportsAvailable())
+  const bool needsHandoff = exports.needsHandoff() || xlsx.has_value();
+  if ((needsHandoff && !handoffExportsAvailable()) || (exports.needsQt() && !qtExportsAvailable()))
+    continueInCompleteCommandLine();
+  if (needsHandoff && !handoffExportsAvailable())
     return usage("--docx, --xlsx and --dxf are unavailable: this build has no Word, Excel or DXF writers");
   if (jsonOut && files.size() > 1) return usage("--json takes one project file");
   if (exports.needsQt() && !qtExportsAvailable()) {
@@ -415,9 +418,13 @@ int closeStreams(int status) {
   return status != 0 ? status : 1;
 }
 
+// The arguments as given, for a run that goes on in the complete command line.
+std::vector<std::string> givenArguments;
+
 int run(int argc, char** argv) {
   try {
     std::vector<std::string> args = platform::argumentsUtf8(argc, argv);
+    givenArguments = args;
     if (args.empty()) return usage("");
     const std::string cmd = args.front();
     args.erase(args.begin());
@@ -442,6 +449,14 @@ int run(int argc, char** argv) {
 }
 
 } // namespace
+
+void continueInCompleteCommandLine() {
+  const std::optional<fs::path> complete = completeCommandLine();
+  if (!complete) return;
+  const int err = platform::runInstead(*complete, givenArguments);
+  throw CalcError("无法启动 " + platform::pathToUtf8(*complete) + "（" +
+                  fileErrorReason(std::error_code(err, std::generic_category())) + "）");
+}
 
 int main(int argc, char** argv) {
   // Report numbers follow the user's number settings, as in the window; system messages (a file

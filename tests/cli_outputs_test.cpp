@@ -113,3 +113,32 @@ TEST(CliOutputs, AnExchangeDirectoryOnALinkLoopIsNamedInPlainWords) {
     EXPECT_EQ(r.err, "error: 无法创建交换目录 " + std::string(dir) + "（符号链接循环）\n") << dir;
   }
 }
+
+#ifdef TERVALIN_CLI_FULL
+// tervalin-cli starts without the Qt drawing; a run that asks for its files goes on in the complete
+// build beside it with the same arguments, streams and exit status. A copy standing alone says
+// what it cannot do and does everything else.
+TEST(CliOutputs, QtFilesAreMadeByTheCompleteBuildBesideTheCommandLine) {
+  const ScratchDir s("cli-complete");
+  const std::string wall = " '" + (kSource / "examples/defaults.twall").string() + "'";
+  Result r = runCli("calc" + wall + kBars + " --pdf sheet.pdf --moment-png moment.png", s.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, runCli("calc" + wall + kBars, s.path()).out);
+  EXPECT_EQ(readFile(s / "sheet.pdf").rfind("%PDF", 0), 0u);
+  EXPECT_GT(fs::file_size(s / "moment.png"), 0u);
+  r = runCli("calc missing.twall" + kBars + " --pdf other.pdf", s.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("missing.twall"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(s / "other.pdf"));
+
+  fs::create_directory(s / "alone");
+  fs::copy_file(TERVALIN_CLI, s / "alone" / "tervalin-cli");
+  r = clirun::runProgram(s / "alone" / "tervalin-cli", "calc" + wall + kBars + " --pdf alone.pdf", s.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("this build has no Qt"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(s / "alone.pdf"));
+  r = clirun::runProgram(s / "alone" / "tervalin-cli", "calc" + wall + kBars + " --moment-svg moment.svg", s.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(s / "moment.svg"));
+}
+#endif

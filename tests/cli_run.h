@@ -27,13 +27,13 @@ inline std::string readFile(const std::filesystem::path& p) {
   return ss.str();
 }
 
-// Runs the CLI with `args` (already shell-quoted) from `cwd`, in the C locale.
-inline Result runCli(const std::string& args,
-                     const std::filesystem::path& cwd = std::filesystem::temp_directory_path()) {
+// Runs `program` with `args` (already shell-quoted) from `cwd`, in the C locale.
+inline Result runProgram(const std::filesystem::path& program, const std::string& args,
+                         const std::filesystem::path& cwd = std::filesystem::temp_directory_path()) {
   const ScratchDir errDir("cli-err");
   const std::filesystem::path errFile = errDir / "stderr.txt";
-  const std::string cmd =
-      "cd '" + cwd.string() + "' && LC_ALL=C '" + TERVALIN_CLI + "' " + args + " 2>'" + errFile.string() + "'";
+  const std::string cmd = "cd '" + cwd.string() + "' && LC_ALL=C '" + program.string() + "' " + args + " 2>'" +
+                          errFile.string() + "'";
   Result r;
   FILE* p = ::popen(cmd.c_str(), "r");
   std::array<char, 4096> buf{};
@@ -44,6 +44,12 @@ inline Result runCli(const std::string& args,
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   r.err = readFile(errFile);
   return r;
+}
+
+// Runs the CLI with `args` (already shell-quoted) from `cwd`, in the C locale.
+inline Result runCli(const std::string& args,
+                     const std::filesystem::path& cwd = std::filesystem::temp_directory_path()) {
+  return runProgram(TERVALIN_CLI, args, cwd);
 }
 
 } // namespace clirun
