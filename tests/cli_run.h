@@ -32,8 +32,8 @@ inline Result runProgram(const std::filesystem::path& program, const std::string
                          const std::filesystem::path& cwd = std::filesystem::temp_directory_path()) {
   const ScratchDir errDir("cli-err");
   const std::filesystem::path errFile = errDir / "stderr.txt";
-  const std::string cmd = "cd '" + cwd.string() + "' && LC_ALL=C '" + program.string() + "' " + args + " 2>'" +
-                          errFile.string() + "'";
+  const std::string cmd =
+      "cd '" + cwd.string() + "' && LC_ALL=C '" + program.string() + "' " + args + " 2>'" + errFile.string() + "'";
   Result r;
   FILE* p = ::popen(cmd.c_str(), "r");
   std::array<char, 4096> buf{};
