@@ -1,6 +1,7 @@
 // The command line as a user runs it: exit codes, standard output, standard error.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -148,7 +149,9 @@ TEST(Cli, LongBatchKeepsTheFilesOrder) {
   const char* examples[] = {"defaults", "buried-two-storey", "three-storey-water-in-2"};
   std::string files;
   for (int i = 0; i < 40; ++i) {
-    const std::string name = (i < 10 ? "0" : "") + std::to_string(i) + ".twall";
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", i);
+    const std::string name = std::string(number) + ".twall";
     fs::copy_file(kSource / "examples" / (std::string(examples[i % 3]) + ".twall"), s.path() / name);
     files += " " + name;
   }
