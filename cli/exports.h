@@ -24,9 +24,9 @@ struct ExportRequest {
 void writeSvgExports(const ExportRequest& req, const CalcResult& calc);
 
 // The complete command line beside this one, when this one is built without the Qt drawing and
-// the Word, Excel and DXF writers: their libraries make a process's start ten times that of the
-// rest, which every run would pay. None in the complete build itself or where there is no such
-// file.
+// the Word, Excel and DXF writers: their libraries make a process's start 20 million instructions
+// instead of 0.8 million, which every run would pay. None in the complete build itself or where
+// there is no such file.
 std::optional<std::filesystem::path> completeCommandLine();
 
 // Whether this build draws the Qt exports (PNG diagrams, PDF sheet); the command line refuses them

@@ -251,13 +251,13 @@ int calc(const std::vector<std::string>& args) {
   }
   if (exports.any() && files.size() > 1)
     return usage("--pdf, --docx, --dxf and the diagram files take one project file");
-  const bool needsHandoff = exports.needsHandoff() || xlsx.has_value();
-  if ((needsHandoff && !handoffExportsAvailable()) || (exports.needsQt() && !qtExportsAvailable()))
+  if ((exports.needsHandoff() || xlsx) && !handoffExportsAvailable()) {
     continueInCompleteCommandLine();
-  if (needsHandoff && !handoffExportsAvailable())
     return usage("--docx, --xlsx and --dxf are unavailable: this build has no Word, Excel or DXF writers");
+  }
   if (jsonOut && files.size() > 1) return usage("--json takes one project file");
   if (exports.needsQt() && !qtExportsAvailable()) {
+    continueInCompleteCommandLine();
     return usage("--pdf, --docx, --load-png and --moment-png are unavailable: this build has no Qt "
                  "(the report, --summary, --json, --load-svg and --moment-svg work)");
   }

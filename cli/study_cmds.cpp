@@ -217,9 +217,10 @@ int exploreCommand(const std::vector<std::string>& args) {
   if (p.plot) {
     const std::string ext = platform::pathToUtf8(p.plot->extension());
     if (ext != ".svg" && ext != ".png") return usage("--plot writes .svg or .png");
-    if (ext == ".png" && !qtExportsAvailable()) continueInCompleteCommandLine();
-    if (ext == ".png" && !qtExportsAvailable())
+    if (ext == ".png" && !qtExportsAvailable()) {
+      continueInCompleteCommandLine();
       return usage("--plot .png is unavailable: this build has no Qt (.svg works)");
+    }
   }
   StudyOptions options;
   options.perStorey = p.perStorey;

@@ -36,27 +36,13 @@ bool plainDigits(std::string_view t, std::int32_t& v) {
 tsb parseRow(const std::string& line, int fileLine, const std::string& tableName = kTableName) {
   auto column = [&](std::size_t start, const char* name) {
     std::string_view f = start < line.size() ? std::string_view(line).substr(start, 8) : std::string_view();
-    // A column as the table writes it, blanks then one to eight digits then blanks, read in one
-    // pass: every row is read at the start and again at the first bar lookup.
-    {
-      std::size_t k = 0;
-      while (k < f.size() && static_cast<unsigned char>(f[k]) <= 32)
-        ++k;
-      std::int32_t v = 0;
-      const std::size_t first = k;
-      for (; k < f.size() && f[k] >= '0' && f[k] <= '9'; ++k)
-        v = v * 10 + (f[k] - '0');
-      const std::size_t digits = k - first;
-      while (k < f.size() && static_cast<unsigned char>(f[k]) <= 32)
-        ++k;
-      if (digits > 0 && k == f.size()) return v;
-    }
     while (!f.empty() && static_cast<unsigned char>(f.front()) <= 32)
       f.remove_prefix(1);
     while (!f.empty() && static_cast<unsigned char>(f.back()) <= 32)
       f.remove_suffix(1);
-    // The message is built only for a column that fails.
+    // Every lookup reads every row: the message is built only for a column that fails.
     std::int32_t v = 0;
+    if (plainDigits(f, v)) return v;
     const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
     if (!f.empty() && ec == std::errc() && end == f.data() + f.size()) return v;
     try {
